@@ -1,0 +1,22 @@
+# Sourced by the scripts: the build folder and a private Wine prefix inside it.
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${BUILD:-$ROOT/build}
+export WINEPREFIX=$BUILD/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+build_all() {
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$BUILD" "$@"
+}
+
+# A persistent wineserver with its output detached: without it CTest hangs on the
+# inherited pipe and every process pays the server's start-up.
+wine_up() {
+  mkdir -p "$WINEPREFIX"
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wine wineboot >/dev/null 2>&1 </dev/null || true
+}
+wine_down() { wineserver -k >/dev/null 2>&1 </dev/null || true; }
