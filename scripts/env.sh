@@ -9,7 +9,7 @@ unset DISPLAY WAYLAND_DISPLAY
 build_all() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$BUILD" "$@"
+  cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" "$@"
 }
 
 # A persistent wineserver with its output detached: without it CTest hangs on the
