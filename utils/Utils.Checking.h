@@ -1,0 +1,75 @@
+#pragma once
+// Range checks: a start and a count (all ones: to the end; may reach past the end) turned into the
+// count that can really be used, or a thrown report naming the caller (`where`: the caller's
+// signature and location block, SCRIVO_WHERE) and the three numbers.
+#include <limits>
+#include <string>
+#include <type_traits>
+
+#include "utils/Utils.Error.h"
+
+namespace Utils {
+namespace Checking {
+
+// The heading of a range check's reports: its own composed report with message "\r\n" + "В методе".
+std::wstring Heading(const std::wstring& place);
+std::wstring Decimal(unsigned long long value);
+std::wstring Decimal(long long value);
+
+template <typename T>
+std::wstring NumberText(T value) {
+  if constexpr (std::is_signed_v<T>)
+    return Decimal(static_cast<long long>(value));
+  else
+    return Decimal(static_cast<unsigned long long>(value));
+}
+
+// Counts forwards from `start`.
+template <typename TTotal, typename TStart, typename TCount>
+TCount CountDirect(const std::wstring& where, TTotal total, TStart start, TCount count) {
+  using U = std::make_unsigned_t<TCount>;
+  if (count == 0) throw Heading(SCRIVO_PLACE(L"[f][d]")) + where + L"\r\nОтсутствует количество элементов.";
+  if (total != 0 && static_cast<unsigned long long>(start) < static_cast<unsigned long long>(total)) {
+    const unsigned long long rest = static_cast<unsigned long long>(total) - static_cast<unsigned long long>(start);
+    const unsigned long long max = static_cast<unsigned long long>(std::numeric_limits<TCount>::max());
+    const bool toEnd = static_cast<U>(count) == static_cast<U>(~U(0));
+    const bool overflow = static_cast<unsigned long long>(start) > max ||
+                          static_cast<unsigned long long>(count) > max - static_cast<unsigned long long>(start);
+    if (toEnd || overflow || static_cast<unsigned long long>(count) > rest) return static_cast<TCount>(rest);
+    return count;
+  }
+  std::wstring text = L"\n" + Heading(SCRIVO_PLACE(L"[f][d]")) + where;
+  if (total == 0) text += L"Количество всех элементов равно нулю.\n";
+  text += L"Номер стартового элемента больше или равен количеству всех элементов.\n";
+  text += L"\n\n";
+  text += L"Количество всех элементов: " + NumberText(total) + L"\n";
+  text += L"Стартовый элемент: " + NumberText(start) + L"\n";
+  text += L"Количество элементов: " + NumberText(count) + L"\n";
+  Error::WriteStdOut(text);
+  throw text;
+}
+
+// Counts backwards from `start` towards the first element; a start at or past the end (or all
+// ones) becomes the last element, which the caller sees.
+template <typename TTotal, typename TStart, typename TCount>
+TCount CountReverse(const std::wstring& where, TTotal total, TStart& start, TCount count) {
+  const TCount all = static_cast<TCount>(~TCount(0));
+  if (count == 0) throw Heading(SCRIVO_PLACE(L"[f][d]")) + where + L"\r\nОтсутствует количество элементов.";
+  if (total == 0) {
+    std::wstring text = L"\n" + Heading(SCRIVO_PLACE(L"[f][d]")) + where;
+    text += L"\n\nКоличество всех элементов равно нулю.\n\n";
+    text += L"Количество всех элементов: " + NumberText(total) + L"\n";
+    text += L"Стартовый элемент: " + NumberText(start) + L"\n";
+    text += L"Количество элементов: " + NumberText(count) + L"\n";
+    Error::WriteStdOut(text);
+    throw text;
+  }
+  if (start == static_cast<TStart>(~TStart(0)) || start >= total) {
+    start = static_cast<TStart>(total - 1);
+    return (count == all || count >= total) ? static_cast<TCount>(total) : count;
+  }
+  return (count == all || count >= start + 1) ? static_cast<TCount>(start + 1) : count;
+}
+
+}  // namespace Checking
+}  // namespace Utils
