@@ -43,10 +43,6 @@ template <class A, class... R>
 struct AllU64<A, R...>
     : std::integral_constant<bool, std::is_same<A, unsigned __int64>::value && AllU64<R...>::value> {};
 
-// Writes a copy of a report to the wide standard output; a failed write (a character the
-// runtime cannot convert) leaves the stream usable for later output.
-void ToStdOut(const std::wstring& text);
-
 template <class T, unsigned N>
 class Base {
   static_assert(IsElement<T>::value, "Utils::Array::Base: unsupported element type");
@@ -590,16 +586,14 @@ std::string Base<T, N>::PointerSignature(const char* tail) {
 
 template <class T, unsigned N>
 std::wstring Base<T, N>::Place(const std::string& signature, const int line) {
-  return Utils::CodingStr::AnsiToUnicode(signature, CP_ACP) + L"\r\n" +
-         Utils::CodingStr::AnsiToUnicode(
-             std::string("File: \"" __FILE__ "\"\r\nLine: ") + Utils::NumToStrA<int>(line) + "\r\n", CP_ACP);
+  return Utils::CodingStr::AnsiToUnicode(signature, CP_ACP) + Utils::Error::Location(__FILE__, line);
 }
 
 template <class T, unsigned N>
 void Base<T, N>::Fail(const std::string& signature, const int line, const std::wstring& message,
                       const bool toStdOut) const {
   const std::wstring report = Utils::Error::ReportW<bool>(Place(signature, line), message, false);
-  if (toStdOut) ToStdOut(report);
+  if (toStdOut) Utils::Error::WriteStdOut(report);
   throw report;
 }
 
