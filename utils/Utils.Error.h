@@ -18,7 +18,9 @@
 //   "unsigned __int64 __cdecl Utils::Array::Base<double,2>::Size(void) const"
 // ("(void)" for an empty list, template arguments inline, no "[with ...]" clause, "__cdecl" before
 // the qualified name, no "static"/"virtual"). Sites that want a hand-written name use the _NAMED
-// forms; a hand-written name with "()" counts as a free function.
+// forms; a hand-written name with "()" counts as a free function. Inside a lambda
+// __PRETTY_FUNCTION__ names the lambda, so throw from the enclosing function or use a _NAMED form.
+// GCC drops top-level const of parameters ("(unsigned __int64)", not "(const unsigned __int64)").
 //
 //   SCRIVO_SIGNATURE                wide signature alone (box captions)
 //   SCRIVO_PLACE(markers)           signature + markers + location block of this line
