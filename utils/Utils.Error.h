@@ -29,6 +29,12 @@
 //   SCRIVO_THROW(markers, msg, f)   keep the last error, compose, throw
 //   SCRIVO_THROW_NAMED(name, markers, msg, f)   the same with a hand-written wide name
 //
+// SCRIVO_REPORT describes the last error as it stands when the expression runs (the place is built
+// without disturbing it); a message that converts code pages must be built beforehand. A handler
+// that describes the code found on its entry keeps it first:
+//   const DWORD kept = GetLastError();
+//   std::wstring text = Utils::Error::ReportKept(kept, SCRIVO_PLACE(L"[f]"), L"Unknown exception!", true);
+//
 // Message boxes go through Utils::MessageBoxTimeoutW. Tests install a hook with
 // Utils::SetMessageBoxHook (see tests/support/BoxCapture.h) that receives (text, caption, type,
 // timeout) instead of the real box and returns at once; nothing in the library sets it.
