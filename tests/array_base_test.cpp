@@ -1,13 +1,10 @@
 // Array views: binding, sizes and running products, row-major indices, bounds, element access and
 // block copy over caller memory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -15,11 +12,15 @@
 #include <vector>
 
 #include "support/BoxCapture.h"
-#include "support/TempDir.h"
+#include "support/Reports.h"
+#include "support/StdOutCapture.h"
 #include "utils/Utils.Array.Base.h"
 
 namespace {
 
+using TestSupport::StdOutCapture;
+using TestSupport::Thrown;
+using TestSupport::Utf8;
 using u64 = unsigned __int64;
 using Vec = std::vector<u64>;
 constexpr u64 END = static_cast<u64>(-1);
@@ -79,54 +80,11 @@ Report Parse(const std::wstring& report) {
   return r;
 }
 
-// Everything written to the process's standard output while it lives.
-class StdOutCapture {
- public:
-  StdOutCapture() {
-    std::fflush(stdout);
-    path_ = dir_ / L"stdout.txt";
-    saved_ = _dup(1);
-    const int fd = _wopen(path_.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, 0600);
-    _dup2(fd, 1);
-    _close(fd);
-  }
-  ~StdOutCapture() { Restore(); }
-  std::string Text() {
-    Restore();
-    return TestSupport::ReadBytes(path_);
-  }
-
- private:
-  void Restore() {
-    if (saved_ < 0) return;
-    std::fflush(stdout);
-    _dup2(saved_, 1);
-    _close(saved_);
-    saved_ = -1;
-  }
-  TestSupport::TempDir dir_;
-  std::wstring path_;
-  int saved_ = -1;
-};
-
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
-
 // Runs f, which must throw; returns the thrown text and what reached the standard output.
 template <class F>
 std::pair<std::wstring, std::string> ThrownAndPrinted(F f) {
   StdOutCapture out;
-  std::wstring thrown;
-  try {
-    f();
-    ADD_FAILURE() << "no report thrown";
-  } catch (const std::wstring& text) {
-    thrown = text;
-  }
+  const std::wstring thrown = Thrown(f);
   return {thrown, out.Text()};
 }
 
@@ -134,16 +92,10 @@ std::pair<std::wstring, std::string> ThrownAndPrinted(F f) {
 template <class F>
 Report Failure(F f) {
   StdOutCapture out;  // keeps the copies some failures print out of the test log
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    Report r = Parse(text);
-    EXPECT_EQ(r.file, L"utils/Utils.Array.Base.h");
-    EXPECT_GT(r.line, 0);
-    return r;
-  }
-  ADD_FAILURE() << "no report thrown";
-  return Report();
+  Report r = Parse(Thrown(f));
+  EXPECT_EQ(r.file, L"utils/Utils.Array.Base.h");
+  EXPECT_GT(r.line, 0);
+  return r;
 }
 
 // Variadic callers, as a caller with a C argument list would call the views.
@@ -711,10 +663,8 @@ void ExpectBlockCopy(const T fill, const T (&source)[5]) {
     EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nВыбран слишком большой индекс!");
   }
   // Nothing wanted: the count check refuses it and names the block copy.
-  try {
-    view.template Operations<T>(0, 0, const_cast<T*>(source), 5, 0, n, 0);
-    ADD_FAILURE() << "no report thrown";
-  } catch (const std::wstring& text) {
+  {
+    const std::wstring text = Thrown([&] { view.template Operations<T>(0, 0, const_cast<T*>(source), 5, 0, n, 0); });
     EXPECT_NE(text.find(L"::Operations<"), std::wstring::npos);
     const std::wstring tail = L"\r\nОтсутствует количество элементов.";
     ASSERT_GE(text.size(), tail.size());
@@ -779,12 +729,7 @@ TEST(ArrayStdOut, LaterOutputStillWorks) {
   View<int, 2> view;
   Vec products;
   StdOutCapture out;
-  std::wstring report;
-  try {
-    view.CalcSizes({0}, products);
-  } catch (const std::wstring& text) {
-    report = text;
-  }
+  const std::wstring report = Thrown([&] { view.CalcSizes({0}, products); });
   std::wcout << L"wide" << std::flush;
   EXPECT_TRUE(std::wcout.good());
   std::cout << "narrow" << std::flush;

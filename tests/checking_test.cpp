@@ -1,15 +1,13 @@
 // Range checks.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
 
-#include <cstdio>
+#include <cwctype>
 #include <iostream>
 #include <limits>
 #include <string>
 
-#include "support/TempDir.h"
+#include "support/Reports.h"
+#include "support/StdOutCapture.h"
 #include "utils/Utils.Checking.h"
 
 using Utils::Checking::CountDirect;
@@ -21,31 +19,20 @@ namespace {
 constexpr U64 npos = std::numeric_limits<U64>::max();
 const std::wstring kWhere = L"void __cdecl Caller::Run(void)\r\nFile: \"tests/caller.cpp\"\r\nLine: 7\r\n";
 
-// Everything written to the process's standard output while `body` runs.
+// Everything written to the process's standard output while `body` runs, in text mode as a
+// console's standard output.
 template <typename F>
 std::string CaptureStdOut(F body) {
-  TestSupport::TempDir dir;
-  const std::wstring path = dir / L"out.txt";
-  std::fflush(stdout);
-  const int saved = _dup(1);
-  FILE* file = _wfopen(path.c_str(), L"w");  // text mode, as a console's standard output
-  _dup2(_fileno(file), 1);
+  TestSupport::StdOutCapture out(true);
   body();
   std::wcout.flush();
-  std::fflush(stdout);
-  _dup2(saved, 1);
-  _close(saved);
-  std::fclose(file);
-  return TestSupport::ReadBytes(path);
+  return out.Text();
 }
 
 // The UTF-8 bytes of a text as a text-mode stream writes them (LF becomes CR LF).
 std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
   std::string crlf;
-  for (char c : out) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : TestSupport::Utf8(text)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   return crlf;
 }
 
@@ -67,12 +54,7 @@ const std::wstring kReverse =
     L"__int64&,unsigned __int64)";
 
 std::wstring Thrown(U64 total, U64 start, U64 count) {
-  try {
-    CountDirect<U64, U64, U64>(kWhere, total, start, count);
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  return L"<nothing thrown>";
+  return TestSupport::Thrown([&] { CountDirect<U64, U64, U64>(kWhere, total, start, count); });
 }
 
 TEST(CountDirect, UsableCounts) {
@@ -152,25 +134,15 @@ TEST(CountReverse, UsableCountsAndMovedStart) {
 TEST(CountReverse, Faults) {
   U64 start = 5;
   std::wstring text;
-  const std::string out = CaptureStdOut([&] {
-    try {
-      CountReverse<U64, U64, U64>(kWhere, 0, start, 3);
-    } catch (const std::wstring& t) {
-      text = t;
-    }
-  });
+  const std::string out =
+      CaptureStdOut([&] { text = TestSupport::Thrown([&] { CountReverse<U64, U64, U64>(kWhere, 0, start, 3); }); });
   EXPECT_EQ(text, L"\n" + Heading(text, kReverse) + kWhere +
                       L"\n\nКоличество всех элементов равно нулю.\n\nКоличество всех элементов: 0\n"
                       L"Стартовый элемент: 5\nКоличество элементов: 3\n");
   EXPECT_EQ(out, Utf8(text));
   EXPECT_EQ(start, 5u);
 
-  text.clear();
-  try {
-    CountReverse<U64, U64, U64>(kWhere, 10, start, 0);
-  } catch (const std::wstring& t) {
-    text = t;
-  }
+  text = TestSupport::Thrown([&] { CountReverse<U64, U64, U64>(kWhere, 10, start, 0); });
   EXPECT_EQ(text, Heading(text, kReverse) + kWhere + L"\r\nОтсутствует количество элементов.");
 }
 

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "support/Reports.h"
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.StringBuffer.h"
 
+using TestSupport::Thrown;
 using Utils::CodingStr::AnsiToUnicode;
 using Utils::CodingStr::ToAnsi;
 using Utils::CodingStr::ToUnicode;
@@ -55,15 +57,12 @@ TEST(CodePage, FailureReportsTheConversionsOwnCode) {
       {true, L"__cdecl Utils::CodingStr::UnicodeToAnsi(const std::wstring&,int)"},
   };
   for (const Row& row : rows) {
-    std::wstring text;
-    try {
+    const std::wstring text = Thrown([&] {
       if (row.wideToAnsi)
         UnicodeToAnsi(L"abc", 12345);
       else
         AnsiToUnicode("abc", 12345);
-    } catch (const std::wstring& t) {
-      text = t;
-    }
+    });
     const std::wstring head = L"Ошибка в методе:\r\n\"Utils::CodingStr::" + row.signature +
                               L"\".\r\nFile: \"utils/Utils.CodingStr.cpp\".\r\n\r\n"
                               L"В строке отсутствуют символы.\r\n\r\nLast Error: " +
@@ -106,30 +105,16 @@ TEST(StringBuffer, InitStoresTheTextAndAZero) {
 TEST(StringBuffer, EmptyTextFailsAndKeepsThePreviousText) {
   Utils::_STRINGBUF<wchar_t> buffer;
   buffer.Init(L"keep", 0, 4);
-  std::wstring text;
-  try {
-    buffer.Init(L"", 0, 0);
-  } catch (const std::wstring& t) {
-    text = t;
-  }
+  std::wstring text = Thrown([&] { buffer.Init(L"", 0, 0); });
   EXPECT_NE(text.find(L"Utils::_STRINGBUF<wchar_t>::Init("), std::wstring::npos) << text;
-  try {
-    buffer.Init(L"", 0, static_cast<unsigned long long>(-1));
-  } catch (const std::wstring& t) {
-    text = t;
-  }
+  text = Thrown([&] { buffer.Init(L"", 0, static_cast<unsigned long long>(-1)); });
   EXPECT_NE(text.find(L"Количество всех элементов равно нулю."), std::wstring::npos) << text;
   EXPECT_STREQ(buffer.Pointer(0), L"keep");
 }
 
 TEST(StringBuffer, PointerOfAnEmptyBufferFails) {
   Utils::_STRINGBUF<char> buffer;
-  std::wstring text;
-  try {
-    buffer.Pointer(0);
-  } catch (const std::wstring& t) {
-    text = t;
-  }
+  const std::wstring text = Thrown([&] { buffer.Pointer(0); });
   EXPECT_EQ(text.rfind(L"Ошибка в методе \"char* __cdecl Utils::_STRINGBUF<char>::Pointer(unsigned __int64)", 0), 0u)
       << text;
   EXPECT_EQ(text.substr(text.size() - 14), L"\n\nБуфер пуст.\n");

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "support/BoxCapture.h"
+#include "support/Reports.h"
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Error.h"
 #include "utils/Utils.Module.h"
 
+using TestSupport::Thrown;
 using Utils::Error::ComposeW;
 using Utils::Error::DescriptionW;
 using Utils::Error::InternetW;
@@ -167,19 +169,9 @@ void Fail(int) {
 }
 }  // namespace Sites
 
-std::wstring Caught(void (*call)()) {
-  try {
-    call();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
 TEST(ThrowSite, MethodGetsMethodHeadingAndFunctionGetsFunctionHeading) {
-  const std::wstring method = Caught([] { Sites::Thing().Fail(); });
-  const std::wstring function = Caught([] { Sites::Fail(1); });
+  const std::wstring method = Thrown([] { Sites::Thing().Fail(); });
+  const std::wstring function = Thrown([] { Sites::Fail(1); });
   EXPECT_EQ(method,
             L"Ошибка в методе \"void __cdecl {anonymous}::Sites::Thing::Fail(void) const\"!\r\nFile: "
             L"\"tests/error_test.cpp\"\r\nLine: " +
@@ -219,12 +211,7 @@ TEST(ThrowSite, ReportDescribesTheFailedCallsCodeNotZero) {
 }
 
 TEST(ThrowSite, CoreFunctionReportsItsSystemError) {
-  std::wstring text;
-  try {
-    Utils::Module::Increment(L"no-such-module-here.dll");
-  } catch (const std::wstring& t) {
-    text = t;
-  }
+  const std::wstring text = Thrown([] { Utils::Module::Increment(L"no-such-module-here.dll"); });
   EXPECT_EQ(text.rfind(L"Ошибка в функции \"HINSTANCE__* __cdecl Utils::Module::Increment(const std::wstring&)\"!"
                        L"\r\nFile: \"utils/Utils.Module.cpp\"\r\nLine: ",
                        0),

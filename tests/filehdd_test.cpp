@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/BoxCapture.h"
+#include "support/Reports.h"
 #include "support/TempDir.h"
 #include "utils/Utils.FileHdd.h"
 
@@ -17,34 +18,9 @@ using TestSupport::TempDir;
 using TestSupport::WriteBytes;
 using Utils::FileHdd;
 
-template <typename F>
-std::wstring ReportOf(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& report) {
-    return report;
-  }
-  ADD_FAILURE() << "no report thrown";
-  return std::wstring();
-}
-
-bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
-
-// CRC-64/XZ of the UTF-16LE bytes, bit by bit, in upper-case hexadecimal without leading zeros.
-std::wstring Crc64Hex(const std::wstring& text) {
-  std::uint64_t reg = ~0ull;
-  for (wchar_t c : text) {
-    const unsigned char bytes[2] = {static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>(c >> 8)};
-    for (unsigned char b : bytes) {
-      reg ^= b;
-      for (int i = 0; i < 8; ++i) reg = (reg >> 1) ^ ((reg & 1) ? 0xC96C5795D7870F42ull : 0);
-    }
-  }
-  reg = ~reg;
-  wchar_t buffer[20];
-  swprintf(buffer, 20, L"%llX", static_cast<unsigned long long>(reg));
-  return buffer;
-}
+using TestSupport::Crc64Hex;
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 std::wstring Underscored(std::wstring path) {
   for (wchar_t& c : path)
@@ -228,7 +204,7 @@ TEST(FileHdd, ShortReadIsReportedWithItsNumbers) {
   FileHdd file;
   file.Open(path);
   char buffer[16] = {};
-  const std::wstring report = ReportOf([&] { file._Read(file.hFile, buffer, 10); });
+  const std::wstring report = Thrown([&] { file._Read(file.hFile, buffer, 10); });
   EXPECT_TRUE(Has(report, L"\nНа итерации 0 не прочитаны данные из файла:\n\"" + path +
                               L"\"\nФайловый указатель: 3\nЗапрошено: 10\nПрочитано: 3\n"))
       << report.size();
@@ -250,7 +226,7 @@ TEST(FileHdd, FailedWriteKeepsTheSystemCode) {
     FileHdd file;
     file.Init(L"", readOnly, false, false);  // bound by handle, left open
     EXPECT_FALSE(file.GetPath().empty());
-    const std::wstring report = ReportOf([&] { file._Write(file.hFile, "12345", 5); });
+    const std::wstring report = Thrown([&] { file._Write(file.hFile, "12345", 5); });
     EXPECT_TRUE(Has(report, L"\nНа итерации 0 не записаны данные в файл:\n\"")) << report.size();
     EXPECT_TRUE(Has(report, L"\"\nФайловый указатель: 0\nЗапрошено: 5\nЗаписано: 0\n")) << report.size();
     EXPECT_TRUE(Has(report, L"Last Error: 5.")) << report.size();  // access denied, not the seek's 0
@@ -288,7 +264,7 @@ TEST(FileHdd, EmptyTransfersAndMissingHandles) {
       {"end", [&] { closed.SetEndPhysical(closed.hFile); }, L"SetEndPhysical("},
   };
   for (const Case& c : cases) {
-    const std::wstring report = ReportOf(c.call);
+    const std::wstring report = Thrown(c.call);
     EXPECT_TRUE(Has(report, L"Обнаружена ошибка методом \"")) << c.name;
     EXPECT_TRUE(Has(report, L"CheckHandle(")) << c.name;
     EXPECT_TRUE(Has(report, handleText)) << c.name;
@@ -311,13 +287,13 @@ TEST(FileHdd, SeekUsesTheWholeSixtyFourBits) {
   EXPECT_EQ(file._SetPointer(file.hFile, FILE_END, 0), 0);
   EXPECT_EQ(file._Size64(file.hFile), 0u);  // moving the pointer writes nothing
 
-  const std::wstring report = ReportOf([&] { file._SetPointer(file.hFile, FILE_BEGIN, -1); });
+  const std::wstring report = Thrown([&] { file._SetPointer(file.hFile, FILE_BEGIN, -1); });
   EXPECT_TRUE(Has(report, L"Не смещён файловый указатель в файле:\r\n\"" + dir / L"seek.bin" + L"\"")) << report.size();
   EXPECT_TRUE(Has(report, L"Last Error: 131.")) << report.size();
 
   // A bad origin is refused before the handle is looked at.
   FileHdd unbound;
-  const std::wstring origin = ReportOf([&] { unbound._SetPointer(nullptr, 3, 0); });
+  const std::wstring origin = Thrown([&] { unbound._SetPointer(nullptr, 3, 0); });
   EXPECT_TRUE(Has(origin, L"Ошибка в функции \"")) << origin.size();
   EXPECT_TRUE(Has(origin, L"\nТочка отсчета перемещения указателя указана неправильно.\n")) << origin.size();
 }
@@ -328,37 +304,37 @@ TEST(FileHdd, OpeningFailures) {
   WriteBytes(existing, "a");
   FileHdd file;
 
-  std::wstring report = ReportOf([&] { file._Create(existing, CREATE_NEW); });
+  std::wstring report = Thrown([&] { file._Create(existing, CREATE_NEW); });
   EXPECT_TRUE(Has(report, L"\nНе открыт файл:\r\n\"" + existing + L"\"\r\nВыполняемые действия с файлом: CREATE_NEW"))
       << report.size();
   EXPECT_TRUE(Has(report, L"Last Error: 80.")) << report.size();
 
-  report = ReportOf([&] { file._Create(dir / L"missing.ini", TRUNCATE_EXISTING); });
+  report = Thrown([&] { file._Create(dir / L"missing.ini", TRUNCATE_EXISTING); });
   EXPECT_TRUE(Has(report, L"Выполняемые действия с файлом: TRUNCATE_EXISTING")) << report.size();
 
   // A folder where the file should be: the folder part cannot be made.
-  report = ReportOf([&] { file._Create(existing + L"\\inner\\x.ini", OPEN_ALWAYS); });
+  report = Thrown([&] { file._Create(existing + L"\\inner\\x.ini", OPEN_ALWAYS); });
   EXPECT_TRUE(Has(report, L"Для файла не создан каталог:\r\n\"" + existing + L"\\inner\\\"")) << report.size();
 
   // Relative paths are not taken.
-  report = ReportOf([&] { file._Create(L"relative\\x.ini", OPEN_ALWAYS); });
+  report = Thrown([&] { file._Create(L"relative\\x.ini", OPEN_ALWAYS); });
   EXPECT_TRUE(Has(report, L"Для файла не создан каталог:\r\n\"relative\\\"")) << report.size();
 
-  report = ReportOf([&] { file.Open(dir / L"bad*name.ini"); });
+  report = Thrown([&] { file.Open(dir / L"bad*name.ini"); });
   EXPECT_TRUE(Has(report, L"Обнаружен запрещённый символ '*'")) << report.size();
   EXPECT_EQ(file.hFile, nullptr);
 }
 
 TEST(FileHdd, InitFailures) {
   FileHdd file;
-  std::wstring report = ReportOf([&] { file.Init(L"", nullptr, true, true); });
+  std::wstring report = Thrown([&] { file.Init(L"", nullptr, true, true); });
   EXPECT_TRUE(Has(report, L"\nКласс не инициализирован.\r\nДолжены быть указан путь к файлу или системный "
                           L"дескриптор файла.\n"))
       << report.size();
   EXPECT_EQ(file.sPath, L"");
   EXPECT_EQ(file.hFile, nullptr);
 
-  report = ReportOf([&] { file.Init(L"C:\\dir\\con\\x?.ini", nullptr, false, true); });
+  report = Thrown([&] { file.Init(L"C:\\dir\\con\\x?.ini", nullptr, false, true); });
   EXPECT_TRUE(Has(report, L"\nУказан не правильный путь:\r\n\"C:\\dir\\con\\x?.ini\".\r\n\r\n")) << report.size();
   EXPECT_TRUE(Has(report, L"Обнаружен запрещённый символ '?'")) << report.size();
 }
@@ -366,7 +342,7 @@ TEST(FileHdd, InitFailures) {
 TEST(FileHdd, CloseFailureShowsTheHandle) {
   FileHdd file(L"C:\\Data\\x.ini");
   void* bogus = reinterpret_cast<void*>(static_cast<uintptr_t>(0x12ABCD40));
-  const std::wstring report = ReportOf([&] { file._Close(bogus); });
+  const std::wstring report = Thrown([&] { file._Close(bogus); });
   EXPECT_TRUE(Has(report, L"\n\nНе закрыт файл:\n\"C:\\Data\\x.ini\"\nСистемный дескриптор: 0000000012ABCD40"))
       << report.size();
   EXPECT_TRUE(Has(report, L"Last Error: 6.")) << report.size();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Reports.h"
 #include "support/TempDir.h"
 #include "utils/Utils.FilesFind.h"
 
@@ -15,18 +16,8 @@ using TestSupport::TempDir;
 using TestSupport::WriteBytes;
 using Utils::FilesFind;
 
-template <typename F>
-std::wstring ReportOf(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& report) {
-    return report;
-  }
-  ADD_FAILURE() << "no report thrown";
-  return std::wstring();
-}
-
-bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 std::vector<std::wstring> Names(const std::vector<WIN32_FIND_DATAW>& list) {
   std::vector<std::wstring> names;
@@ -96,14 +87,14 @@ TEST_F(Tree, ListsSubfoldersWithoutDots) {
 TEST_F(Tree, FailuresAreReportedAndEmptyTheList) {
   std::vector<WIN32_FIND_DATAW> list(3);
   const std::wstring missing = dir / L"missing\\*";
-  std::wstring report = ReportOf([&] { FilesFind::GetListHdd(missing, list); });
+  std::wstring report = Thrown([&] { FilesFind::GetListHdd(missing, list); });
   EXPECT_TRUE(Has(report, L"\nНе получен системный дескриптор поиска для пути:\n\"" + missing + L"\"")) << report.size();
   EXPECT_TRUE(Has(report, L"Last Error: 3.")) << report.size();
   EXPECT_TRUE(Has(report, L"File: \"utils/Utils.FilesFind.cpp\"")) << report.size();
   EXPECT_TRUE(list.empty());
 
   list.resize(2);
-  report = ReportOf([&] { FilesFind::GetListHdd(dir / L"bad|folder\\*", list); });
+  report = Thrown([&] { FilesFind::GetListHdd(dir / L"bad|folder\\*", list); });
   EXPECT_TRUE(Has(report, L"Обнаружен запрещённый символ '|'")) << report.size();
   EXPECT_TRUE(list.empty());
 }
@@ -154,7 +145,7 @@ TEST_F(Tree, ListingCutShortIsReportedNotShortened) {
   callsBeforeFailure = 2;
   std::vector<WIN32_FIND_DATAW> list;
   FilesFind find;
-  const std::wstring report = ReportOf([&] { find.GetList(dir / L"*", 0xFFFF, list); });
+  const std::wstring report = Thrown([&] { find.GetList(dir / L"*", 0xFFFF, list); });
   PatchFindNext(realFindNext);
 
   EXPECT_TRUE(Has(report, L"\nСписок элементов получен не полностью для пути:\n\"" + dir / L"*" + L"\"")) << report.size();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/Host.h"
+#include "support/Reports.h"
 #include "support/TempDir.h"
 #include "utils/Utils.Module.h"
 
@@ -70,12 +71,8 @@ TEST(Module, FullPathAndIncrement) {
   EXPECT_EQ(Utils::Module::Increment(L"kernel32.dll"), GetModuleHandleW(L"kernel32.dll"));
   EXPECT_EQ(Utils::Module::Increment(L""), GetModuleHandleW(nullptr));
 
-  std::wstring text;
-  try {
-    Utils::Module::FullPath(reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(0x10)));
-  } catch (const std::wstring& t) {
-    text = t;
-  }
+  const std::wstring text =
+      TestSupport::Thrown([] { Utils::Module::FullPath(reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(0x10))); });
   EXPECT_EQ(text.rfind(L"Ошибка в функции \"std::wstring __cdecl Utils::Module::FullPath(HINSTANCE)\"!\r\nFile: "
                        L"\"utils/Utils.Module.cpp\"\r\nLine: ",
                        0),

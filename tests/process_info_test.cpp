@@ -6,23 +6,14 @@
 
 #include <string>
 
+#include "support/Reports.h"
 #include "utils/Utils.Info.h"
 #include "utils/Utils.Process.h"
 
 namespace {
 
-template <typename F>
-std::wstring ReportOf(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& report) {
-    return report;
-  }
-  ADD_FAILURE() << "no report thrown";
-  return std::wstring();
-}
-
-bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 std::wstring ModulePath() {
   wchar_t buffer[MAX_PATH] = {};
@@ -63,7 +54,7 @@ TEST(Process, HandleWithoutQueryRightGivesEmptyText) {
 }
 
 TEST(Process, UnknownIdIsReported) {
-  const std::wstring report = ReportOf([] { Utils::Process::FullPath(static_cast<unsigned long>(0xFFFFFFF0)); });
+  const std::wstring report = Thrown([] { Utils::Process::FullPath(static_cast<unsigned long>(0xFFFFFFF0)); });
   EXPECT_TRUE(Has(report, L"Системный дескриптор процесса не получен.")) << report.size();
   EXPECT_TRUE(Has(report, L"GetHandle(")) << report.size();
   EXPECT_TRUE(Has(report, L"File: \"utils/Utils.Process.cpp\"")) << report.size();
@@ -101,7 +92,7 @@ TEST(KnownFolder, FailuresAreReported) {
       {"unknown id", unknown, 0, nullptr, L"Путь к известной папке не получен.\r\nКод результата: 0x80070002."},
   };
   for (const Case& c : cases) {
-    const std::wstring report = ReportOf([&] { Utils::KnownFolder::GetEx(c.id, c.flags); });
+    const std::wstring report = Thrown([&] { Utils::KnownFolder::GetEx(c.id, c.flags); });
     EXPECT_TRUE(Has(report, c.expected)) << c.name;
     EXPECT_TRUE(Has(report, L"Ошибка в функции \"")) << c.name;
     EXPECT_TRUE(Has(report, L"File: \"utils/Utils.Info.cpp\"")) << c.name;

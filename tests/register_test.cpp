@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/Reports.h"
 #include "utils/Utils.Register.h"
 
 namespace {
@@ -34,18 +35,8 @@ class ScratchKey : public ::testing::Test {
   std::wstring path_;
 };
 
-template <typename F>
-std::wstring ReportOf(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& report) {
-    return report;
-  }
-  ADD_FAILURE() << "no report thrown";
-  return std::wstring();
-}
-
-bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 TEST_F(ScratchKey, CreateAnswersTrueThenOpenAnswersFalse) {
   {
@@ -71,25 +62,25 @@ TEST_F(ScratchKey, CreateAnswersTrueThenOpenAnswersFalse) {
 }
 
 TEST_F(ScratchKey, CreateReportsTellWhatWentWrong) {
-  std::wstring report = ReportOf([&] { RegisterHKLM key(L"", L"", REG_OPTION_NON_VOLATILE, KEY_READ); });
+  std::wstring report = Thrown([&] { RegisterHKLM key(L"", L"", REG_OPTION_NON_VOLATILE, KEY_READ); });
   EXPECT_TRUE(Has(report, L"Параметр \"sSubKey\" не должен быть равен пустой строке.")) << report;
   EXPECT_TRUE(Has(report, L"Ошибка в методе \"")) << report;
   EXPECT_TRUE(Has(report, L"Create(")) << report;
   EXPECT_TRUE(Has(report, L"File: \"utils/Utils.Register.h\"")) << report;
 
   // A leading backslash is a bad path name for the system: the code it returned is described.
-  report = ReportOf([&] { RegisterHKLM key(L"\\" + path_, L"", REG_OPTION_NON_VOLATILE, KEY_READ); });
+  report = Thrown([&] { RegisterHKLM key(L"\\" + path_, L"", REG_OPTION_NON_VOLATILE, KEY_READ); });
   EXPECT_TRUE(Has(report, L"\nКлюч не создан!\n") || Has(report, L"Ключ не создан!")) << report;
   EXPECT_TRUE(Has(report, L"Last Error: 161.")) << report;
 }
 
 TEST(RegisterRoot, RootsOutsideTheListAreRefused) {
-  std::wstring report = ReportOf([] { Utils::Register<0> key(L"Software", L"", REG_OPTION_NON_VOLATILE, KEY_READ); });
+  std::wstring report = Thrown([] { Utils::Register<0> key(L"Software", L"", REG_OPTION_NON_VOLATILE, KEY_READ); });
   EXPECT_TRUE(Has(report, L"Ветвь реестра в парамтре шаблона класса указана неверно!\r\nВетвь реестра может быть "
                           L"одной из следующих: HKEY_CURRENT_CONFIG, HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
                           L"HKEY_LOCAL_MACHINE, HKEY_USERS."))
       << report;
-  report = ReportOf([] {
+  report = Thrown([] {
     Utils::Register<Utils::RegRoot::PerformanceData> key(L"Software", L"", REG_OPTION_NON_VOLATILE, KEY_READ);
   });
   EXPECT_TRUE(Has(report, L"Ветвь реестра в парамтре шаблона класса указана неверно!")) << report;
@@ -119,7 +110,7 @@ TEST_F(ScratchKey, DwordAndQwordValues) {
   EXPECT_EQ(key.info.nType, static_cast<DWORD>(REG_QWORD));
   EXPECT_EQ(key._GetInt<unsigned long>(0), 0x55667788u);  // the low half first
   EXPECT_EQ(key._GetInt<unsigned long>(1), 0x11223344u);
-  std::wstring report = ReportOf([&] { key._GetInt<unsigned long>(2); });
+  std::wstring report = Thrown([&] { key._GetInt<unsigned long>(2); });
   EXPECT_TRUE(Has(report, L"Номер стартового элемента больше или равен количеству всех элементов.")) << report;
 
   key.QueryValue(L"Big");
@@ -149,7 +140,7 @@ TEST_F(ScratchKey, WrongTypesAndMissingValues) {
   };
   for (const Case& c : cases) {
     key.QueryValue(c.name);
-    const std::wstring report = ReportOf([&] { key._GetInt<unsigned long>(0); });
+    const std::wstring report = Thrown([&] { key._GetInt<unsigned long>(0); });
     EXPECT_TRUE(Has(report, c.expected)) << c.name << ": " << report.size();
   }
   EXPECT_EQ(key.info.vData.size(), 0u);
@@ -160,7 +151,7 @@ TEST_F(ScratchKey, WrongTypesAndMissingValues) {
   EXPECT_EQ(key.info.vData.size(), sizeof(text));
   EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(key.info.vData.data())), L"abcd");
 
-  const std::wstring report = ReportOf([&] { key.QueryValue(L"Missing"); });
+  const std::wstring report = Thrown([&] { key.QueryValue(L"Missing"); });
   EXPECT_TRUE(Has(report, L"Значение реестра (Missing), определяемое параметром sValueName, не существует!"))
       << report.size();
   EXPECT_TRUE(Has(report, L"Last Error: 2.")) << report.size();

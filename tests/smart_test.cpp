@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/Reports.h"
 #include "utils/Utils.Smart.h"
 
+using TestSupport::Thrown;
 using Utils::Smart::Base;
 using Utils::Smart::Pointer;
 
@@ -159,12 +161,7 @@ TEST(Smart, OneBasePartForTwoCountedBases) {
 TEST(Smart, ReleaseBelowZeroReportsAndDeletesNothing) {
   using W = Widget<4>;
   W object;
-  std::wstring text;
-  try {
-    object.Release();
-  } catch (const std::wstring& t) {
-    text = t;
-  }
+  const std::wstring text = Thrown([&] { object.Release(); });
   EXPECT_EQ(object.nRef, -1);
   EXPECT_EQ(W::counters.destroyed, 0);
   const std::wstring head = L"Ошибка в методе \"void __cdecl Utils::Smart::Base::Release(void)\"!\r\nFile: "
@@ -187,12 +184,7 @@ TEST(Smart, EqualsAndLessFailWithTheirTexts) {
     std::wstring name, condition;
   };
   for (const Row& row : {Row{true, L"Equals", L"равно"}, Row{false, L"Less", L"меньше"}}) {
-    std::wstring text;
-    try {
-      row.equals ? a.Equals(&b) : a.Less(&b);
-    } catch (const std::wstring& t) {
-      text = t;
-    }
+    const std::wstring text = Thrown([&] { row.equals ? a.Equals(&b) : a.Less(&b); });
     const std::wstring head = L"Ошибка в методе \"bool __cdecl Utils::Smart::Base::" + row.name +
                               L"(const Utils::Smart::Base*) const\"!\r\nFile: \"utils/Utils.Smart.cpp\"\r\nLine: ";
     EXPECT_EQ(text.rfind(head, 0), 0u) << text;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/Reports.h"
 #include "utils/Utils.Strings.h"
 
 using namespace Utils::String;
@@ -11,20 +12,9 @@ namespace {
 
 constexpr unsigned long long npos = ~0ull;
 
-template <typename F> std::wstring Thrown(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
-bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
-bool EndsWith(const std::wstring& text, const std::wstring& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using TestSupport::EndsWith;
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 const std::wstring kNoSub = L"Отсутсвует искомая подстрока.";
 const std::wstring kNoCount = L"\r\nОтсутствует количество элементов.";

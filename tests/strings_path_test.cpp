@@ -1,29 +1,18 @@
 // Path texts: the path test, joining, cutting back to the folder, splitting.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "support/Reports.h"
 #include "utils/Utils.Strings.h"
 
 using namespace Utils::String::Path;
 
 namespace {
 
-template <typename F> std::wstring Thrown(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
-bool EndsWith(const std::wstring& text, const std::wstring& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using TestSupport::EndsWith;
+using TestSupport::Thrown;
 
 // An ordinary path of exactly n characters.
 std::wstring PathOfLength(size_t n) {
@@ -99,10 +88,7 @@ TEST(PathHas, FailureIsAlsoWrittenToStandardOutput) {
   const std::wstring report = Thrown([] { Has(L"C:\\dir.", false); });
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_FALSE(report.empty());
-  std::string utf8(WideCharToMultiByte(CP_UTF8, 0, report.c_str(), int(report.size()), nullptr, 0, nullptr, nullptr),
-                   '\0');
-  WideCharToMultiByte(CP_UTF8, 0, report.c_str(), int(report.size()), &utf8[0], int(utf8.size()), nullptr, nullptr);
-  EXPECT_EQ(out, utf8 + "\n");
+  EXPECT_EQ(out, TestSupport::Utf8(report) + "\n");
 }
 
 TEST(PathUniteW, JoinsWithOneSeparator) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "support/Reports.h"
 #include "utils/Utils.Strings.h"
 
 using namespace Utils::String;
@@ -12,20 +13,9 @@ namespace {
 
 constexpr unsigned long long npos = ~0ull;
 
-template <typename F> std::wstring Thrown(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
-bool EndsWith(const std::wstring& text, const std::wstring& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using TestSupport::EndsWith;
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 std::wstring Range(wchar_t first, wchar_t last) {
   std::wstring text;
@@ -118,8 +108,8 @@ TEST(CharSetW, UnknownIdFails) {
   for (unsigned short id : {29, 100, 65535}) {
     const std::wstring report = Thrown([&] { CharSetW(id); });
     EXPECT_EQ(report.rfind(L"Ошибка в функции \"", 0), 0u) << report;
-    EXPECT_TRUE(Contains(report, L"Utils::String::CharSetW(")) << report;
-    EXPECT_TRUE(Contains(report, L"\"!\r\nFile: \"utils/Utils.Strings.cpp\"\r\nLine: ")) << report;
+    EXPECT_TRUE(Has(report, L"Utils::String::CharSetW(")) << report;
+    EXPECT_TRUE(Has(report, L"\"!\r\nFile: \"utils/Utils.Strings.cpp\"\r\nLine: ")) << report;
     EXPECT_TRUE(EndsWith(report, L"\r\n\nВыбран не существующий набор символов.\n")) << report;
   }
   const std::wstring report = Thrown([] { IsSymbolOfSetW(L'a', 29); });
@@ -154,8 +144,8 @@ TEST(TextOfFullSymbolsW, EveryCharacterOfTheRange) {
   for (const Case& c : cases)
     EXPECT_EQ(TextOfFullSymbolsW(c.text, c.set, c.start, c.count), c.expected) << c.text << " / " << c.set;
   const std::wstring report = Thrown([] { TextOfFullSymbolsW(L"", L"abc", 0, npos); });
-  EXPECT_TRUE(Contains(report, L"Utils::String::TextOfFullSymbolsW(")) << report;
-  EXPECT_TRUE(Contains(report, L"Количество всех элементов равно нулю.")) << report;
+  EXPECT_TRUE(Has(report, L"Utils::String::TextOfFullSymbolsW(")) << report;
+  EXPECT_TRUE(Has(report, L"Количество всех элементов равно нулю.")) << report;
 }
 
 TEST(IsDecimalW, Kinds) {

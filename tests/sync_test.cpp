@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Reports.h"
 #include "utils/Utils.Synchronize.h"
 
 using Utils::Sync::CriticalSection;
@@ -27,15 +28,7 @@ bool OtherThreadCanEnter(CriticalSection& section) {
   return entered;
 }
 
-template <typename F>
-std::wstring Thrown(F body) {
-  try {
-    body();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  return L"<nothing thrown>";
-}
+using TestSupport::Thrown;
 
 TEST(CriticalSection, ReentrantScopedLocksNest) {
   CriticalSection section;

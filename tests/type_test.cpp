@@ -4,27 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "support/Reports.h"
 #include "utils/Utils.Type.h"
 
 using namespace Utils::Type;
 
 namespace {
 
-template <typename F> std::wstring Thrown(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
-bool StartsWith(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
-bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
-bool EndsWith(const std::wstring& text, const std::wstring& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using TestSupport::EndsWith;
+using TestSupport::Has;
+using TestSupport::StartsWith;
+using TestSupport::Thrown;
 
 struct Row {
   const char* type;
@@ -61,28 +51,28 @@ TEST(TypeKinds, KindsAndGroupsOfTheValueTypes) {
   EXPECT_EQ(GetGrup<char>(), GRUP_SIGNED);
   const std::wstring report = Thrown([] { Get<char>(L""); });
   EXPECT_TRUE(StartsWith(report, L"Ошибка в функции \"")) << report;
-  EXPECT_TRUE(Contains(report, L"\r\n\nНеопознанный тип данных: \"")) << report;
+  EXPECT_TRUE(Has(report, L"\r\n\nНеопознанный тип данных: \"")) << report;
 }
 
 TEST(TypeKinds, UnknownTypeReports) {
   // Without a caller: "[f]", the type named.
   std::wstring report = Thrown([] { Get<std::wstring>(L""); });
   EXPECT_TRUE(StartsWith(report, L"Ошибка в функции \"")) << report;
-  EXPECT_TRUE(Contains(report, L" Utils::Type::Get")) << report;
-  EXPECT_TRUE(Contains(report, L"\"!\r\nFile: \"utils/Utils.Type.h\"\r\nLine: ")) << report;
-  EXPECT_TRUE(Contains(report, L"\r\n\nНеопознанный тип данных: \"")) << report;
+  EXPECT_TRUE(Has(report, L" Utils::Type::Get")) << report;
+  EXPECT_TRUE(Has(report, L"\"!\r\nFile: \"utils/Utils.Type.h\"\r\nLine: ")) << report;
+  EXPECT_TRUE(Has(report, L"\r\n\nНеопознанный тип данных: \"")) << report;
   EXPECT_TRUE(EndsWith(report, L"\".\n")) << report;
-  EXPECT_FALSE(Contains(report, L"[f]")) << report;
+  EXPECT_FALSE(Has(report, L"[f]")) << report;
 
   // With a caller: "[f][d]" and the caller named first.
   report = Thrown([] { Get<std::vector<int>>(L"Caller::Op(void)"); });
   EXPECT_TRUE(StartsWith(report, L"Обнаружена ошибка функцией \"")) << report;
-  EXPECT_TRUE(Contains(report, L"\r\n\nВ функции \"Caller::Op(void)\"\r\nНеопознанный тип данных: \"")) << report;
-  EXPECT_FALSE(Contains(report, L"[d]")) << report;
+  EXPECT_TRUE(Has(report, L"\r\n\nВ функции \"Caller::Op(void)\"\r\nНеопознанный тип данных: \"")) << report;
+  EXPECT_FALSE(Has(report, L"[d]")) << report;
 
   // The name shown is readable, not a mangled one.
   report = Thrown([] { Get<std::string>(L""); });
-  EXPECT_TRUE(Contains(report, L"basic_string")) << report;
+  EXPECT_TRUE(Has(report, L"basic_string")) << report;
 }
 
 TEST(TypeIsWide, CharacterWidthOfTextTypes) {
@@ -101,7 +91,7 @@ TEST(TypeIsWide, CharacterWidthOfTextTypes) {
       L"std::wstring.\n";
   std::wstring report = Thrown([] { IsWide<int>(L""); });
   EXPECT_TRUE(StartsWith(report, L"Обнаружена ошибка функцией \"")) << report;
-  EXPECT_TRUE(Contains(report, L" Utils::Type::IsWide")) << report;
+  EXPECT_TRUE(Has(report, L" Utils::Type::IsWide")) << report;
   EXPECT_TRUE(EndsWith(report, L"\r\n\nОшибка в\r\nUnknown" + tail)) << report;
   report = Thrown([] { IsWide<double>(L"Hash::Evaluate"); });
   EXPECT_TRUE(EndsWith(report, L"\r\n\nОшибка в\r\nHash::Evaluate" + tail)) << report;

@@ -1,0 +1,40 @@
+#include "support/Reports.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cwchar>
+
+namespace TestSupport {
+
+bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+bool StartsWith(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
+
+bool EndsWith(const std::wstring& text, const std::wstring& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring Crc64Hex(const std::wstring& text) {
+  std::uint64_t reg = ~0ull;
+  for (wchar_t c : text) {
+    const unsigned char bytes[2] = {static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>(c >> 8)};
+    for (unsigned char b : bytes) {
+      reg ^= b;
+      for (int i = 0; i < 8; ++i) reg = (reg >> 1) ^ ((reg & 1) ? 0xC96C5795D7870F42ull : 0);
+    }
+  }
+  reg = ~reg;
+  wchar_t buffer[20];
+  swprintf(buffer, 20, L"%llX", static_cast<unsigned long long>(reg));
+  return buffer;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,32 @@
+#pragma once
+// Helpers for checking report texts: catching a thrown report, looking into texts, the UTF-8 bytes
+// of a text and an independent CRC-64.
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace TestSupport {
+
+// The report text `f` throws; a test failure and an empty text when nothing is thrown.
+template <typename F>
+std::wstring Thrown(F&& f) {
+  try {
+    f();
+  } catch (const std::wstring& report) {
+    return report;
+  }
+  ADD_FAILURE() << "no report thrown";
+  return std::wstring();
+}
+
+bool Has(const std::wstring& text, const std::wstring& part);
+bool StartsWith(const std::wstring& text, const std::wstring& head);
+bool EndsWith(const std::wstring& text, const std::wstring& tail);
+
+// The UTF-8 bytes of a text, unchanged otherwise.
+std::string Utf8(const std::wstring& text);
+
+// CRC-64/XZ of the UTF-16LE bytes, bit by bit, in upper-case hexadecimal without leading zeros.
+std::wstring Crc64Hex(const std::wstring& text);
+
+}  // namespace TestSupport
