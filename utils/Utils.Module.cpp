@@ -5,6 +5,7 @@
 #include "utils/Utils.Error.h"
 #include "utils/Utils.Smart.h"
 #include "utils/Utils.StringBuffer.h"
+#include "utils/Utils.Strings.h"
 
 std::wstring ModuleName;
 
@@ -30,12 +31,9 @@ HINSTANCE Increment(const std::wstring& name) {
 }
 
 void Attach(HINSTANCE self) {
-  const std::wstring path = FullPath(self);
-  const std::size_t slash = path.rfind(L'\\');
-  ModuleName = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  ModuleName = String::Path::NameFileW(FullPath(self));
   if (ModuleName.find(L".exe") != std::wstring::npos) {
-    for (std::size_t pos = ModuleName.find(L".exe"); pos != std::wstring::npos; pos = ModuleName.find(L".exe", pos + 4))
-      ModuleName.replace(pos, 4, L".dll");
+    String::ReplaceW(ModuleName, 0, ~0ull, L".exe", L".dll", true);
     return;
   }
   Increment(ModuleName);
