@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +221,33 @@ TEST(ThrowSite, CoreFunctionReportsItsSystemError) {
   const std::wstring tail = L"\nНе загружен модуль \"no-such-module-here.dll\".\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_MOD_NOT_FOUND) + L".\n"), std::wstring::npos) << text;
+}
+
+// Building the place and the report texts converts code pages, yet leaves the last error as found,
+// so SCRIVO_REPORT describes the code of the failed call before it.
+TEST(ThrowSite, TextBuildersLeaveTheLastErrorAsFound) {
+  struct Row {
+    const char* name;
+    std::function<void()> build;
+  };
+  const Row rows[] = {
+      {"SignatureW", [] { Utils::Error::SignatureW("void Utils::X::M()"); }},
+      {"Location", [] { Utils::Error::Location("utils/Utils.Sample.h", 42); }},
+      {"Place", [] { Utils::Error::Place("void Utils::X::M()", L"[d]", "utils/Utils.Sample.h", 42); }},
+      {"PlaceNamed", [] { Utils::Error::PlaceNamed(L"Utils::X::M()", L"", "utils/Utils.Sample.h", 42); }},
+      {"ReportW<bool>", [] { ReportW<bool>(L"Utils::F()" + kLocation, L"m", false); }},
+      {"ReportW<long>", [] { ReportW<long>(L"Utils::F()" + kLocation, L"m", 5); }},
+      {"_ReportW<bool>", [] { Utils::Error::_ReportW<bool>(L"Utils::F()" + kLocation, L"m", false); }},
+      {"_ReportW<long>", [] { Utils::Error::_ReportW<long>(L"Utils::F()" + kLocation, L"m", 5); }},
+  };
+  for (const Row& row : rows) {
+    SetLastError(ERROR_FILE_EXISTS);
+    row.build();
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS)) << row.name;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  const std::wstring text = SCRIVO_REPORT(L"[f]", L"m", true);
+  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_FILE_EXISTS) + L".\n"), std::wstring::npos) << text;
 }
 
 TEST(Description, TableRowsExactly) {
