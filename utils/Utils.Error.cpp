@@ -55,6 +55,15 @@ namespace Error {
 
 namespace {
 
+// The result of `make`, with the thread's last-error value put back as it was found.
+template <typename F>
+auto KeepingLastError(F&& make) {
+  const DWORD kept = GetLastError();
+  auto result = make();
+  SetLastError(kept);
+  return result;
+}
+
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -198,32 +207,22 @@ std::string SignatureA(const char* prettyFunction) {
 }
 
 std::wstring SignatureW(const char* prettyFunction) {
-  const DWORD kept = GetLastError();
-  std::wstring result = CodingStr::AnsiToUnicode(SignatureA(prettyFunction), CP_ACP);
-  SetLastError(kept);
-  return result;
+  return KeepingLastError([&] { return CodingStr::AnsiToUnicode(SignatureA(prettyFunction), CP_ACP); });
 }
 
 std::wstring Location(const char* file, int line) {
-  const DWORD kept = GetLastError();
-  const std::string text = std::string("File: \"") + file + "\"\r\nLine: " + NumToStrA<int>(line) + "\r\n";
-  std::wstring result = L"\r\n" + CodingStr::AnsiToUnicode(text, CP_ACP);
-  SetLastError(kept);
-  return result;
+  return KeepingLastError([&] {
+    const std::string text = std::string("File: \"") + file + "\"\r\nLine: " + NumToStrA<int>(line) + "\r\n";
+    return L"\r\n" + CodingStr::AnsiToUnicode(text, CP_ACP);
+  });
 }
 
 std::wstring Place(const char* prettyFunction, const wchar_t* markers, const char* file, int line) {
-  const DWORD kept = GetLastError();
-  std::wstring result = SignatureW(prettyFunction) + markers + Location(file, line);
-  SetLastError(kept);
-  return result;
+  return KeepingLastError([&] { return SignatureW(prettyFunction) + markers + Location(file, line); });
 }
 
 std::wstring PlaceNamed(const std::wstring& name, const wchar_t* markers, const char* file, int line) {
-  const DWORD kept = GetLastError();
-  std::wstring result = name + markers + Location(file, line);
-  SetLastError(kept);
-  return result;
+  return KeepingLastError([&] { return name + markers + Location(file, line); });
 }
 
 std::wstring ReportKept(DWORD keptError, const std::wstring& place, const std::wstring& message,
@@ -290,6 +289,11 @@ std::wstring ComposeWith(std::wstring s, const std::wstring& message, T code) {
   return Compose(std::move(s), message, description, paren, detected, function, op, warning);
 }
 
+// A copy of a text, made without disturbing the thread's last-error value.
+std::wstring KeptCopy(const std::wstring& text) {
+  return KeepingLastError([&] { return text; });
+}
+
 std::wstring Describe(DWORD code) {
   if (code >= 12001 && code <= 12175) return InternetW(static_cast<long>(code));
   return SystemW(code);
@@ -309,34 +313,22 @@ std::wstring ComposeW<long>(std::wstring signature, const std::wstring& message,
 
 template <>
 std::wstring _ReportW<bool>(std::wstring signature, const std::wstring& message, bool appendLastError) {
-  const DWORD kept = GetLastError();
-  std::wstring copy = signature;
-  SetLastError(kept);
-  return ComposeW<bool>(std::move(copy), message, appendLastError);
+  return ComposeW<bool>(KeptCopy(signature), message, appendLastError);
 }
 
 template <>
 std::wstring _ReportW<long>(std::wstring signature, const std::wstring& message, long code) {
-  const DWORD kept = GetLastError();
-  std::wstring copy = signature;
-  SetLastError(kept);
-  return ComposeW<long>(std::move(copy), message, code);
+  return ComposeW<long>(KeptCopy(signature), message, code);
 }
 
 template <>
 std::wstring ReportW<bool>(const std::wstring& signature, const std::wstring& message, bool appendLastError) {
-  const DWORD kept = GetLastError();
-  std::wstring copy = signature;
-  SetLastError(kept);
-  return _ReportW<bool>(std::move(copy), message, appendLastError);
+  return _ReportW<bool>(KeptCopy(signature), message, appendLastError);
 }
 
 template <>
 std::wstring ReportW<long>(const std::wstring& signature, const std::wstring& message, long code) {
-  const DWORD kept = GetLastError();
-  std::wstring copy = signature;
-  SetLastError(kept);
-  return _ReportW<long>(std::move(copy), message, code);
+  return _ReportW<long>(KeptCopy(signature), message, code);
 }
 
 // ---------------------------------------------------------------------------------------------
