@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "utils/Utils.Error.h"
 
@@ -22,6 +23,16 @@ std::wstring NumberText(T value) {
     return Decimal(static_cast<long long>(value));
   else
     return Decimal(static_cast<unsigned long long>(value));
+}
+
+// Ends a long report with the three numbers, writes it to the standard output and throws it.
+template <typename TTotal, typename TStart, typename TCount>
+[[noreturn]] void ThrowWithNumbers(std::wstring text, TTotal total, TStart start, TCount count) {
+  text += L"Количество всех элементов: " + NumberText(total) + L"\n";
+  text += L"Стартовый элемент: " + NumberText(start) + L"\n";
+  text += L"Количество элементов: " + NumberText(count) + L"\n";
+  Error::WriteStdOut(text);
+  throw text;
 }
 
 // Counts forwards from `start`.
@@ -42,11 +53,7 @@ TCount CountDirect(const std::wstring& where, TTotal total, TStart start, TCount
   if (total == 0) text += L"Количество всех элементов равно нулю.\n";
   text += L"Номер стартового элемента больше или равен количеству всех элементов.\n";
   text += L"\n\n";
-  text += L"Количество всех элементов: " + NumberText(total) + L"\n";
-  text += L"Стартовый элемент: " + NumberText(start) + L"\n";
-  text += L"Количество элементов: " + NumberText(count) + L"\n";
-  Error::WriteStdOut(text);
-  throw text;
+  ThrowWithNumbers(std::move(text), total, start, count);
 }
 
 // Counts backwards from `start` towards the first element; a start at or past the end (or all
@@ -58,11 +65,7 @@ TCount CountReverse(const std::wstring& where, TTotal total, TStart& start, TCou
   if (total == 0) {
     std::wstring text = L"\n" + Heading(SCRIVO_PLACE(L"[f][d]")) + where;
     text += L"\n\nКоличество всех элементов равно нулю.\n\n";
-    text += L"Количество всех элементов: " + NumberText(total) + L"\n";
-    text += L"Стартовый элемент: " + NumberText(start) + L"\n";
-    text += L"Количество элементов: " + NumberText(count) + L"\n";
-    Error::WriteStdOut(text);
-    throw text;
+    ThrowWithNumbers(std::move(text), total, start, count);
   }
   if (start == static_cast<TStart>(~TStart(0)) || start >= total) {
     start = static_cast<TStart>(total - 1);
