@@ -143,6 +143,9 @@ class Base {
   mutable Utils::Sync::CriticalSection cs;
 
  private:
+  // Init over either form of the size list.
+  template <class Sizes>
+  unsigned __int64 InitFrom(const std::wstring& name, const bool direct, const void* data, Sizes& sizes);
   T* CellOf(int, ...);
   template <class Cursor>
   static unsigned __int64 ReadList(Cursor& cursor, std::vector<unsigned __int64>& out,
@@ -217,18 +220,18 @@ std::wstring Base<T, N>::ErrorPrefix() const {
 template <class T, unsigned N>
 unsigned __int64 Base<T, N>::Init(const std::wstring& name, const bool direct, const void* data,
                                   va_list& sizes) {
-  Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&cs);
-  Reset(INIT_EXTERNAL);
-  SetName(name);
-  bReverse = !direct;
-  ReadDims(sizes);
-  SetPointer(data);
-  return Size();
+  return InitFrom(name, direct, data, sizes);
 }
 
 template <class T, unsigned N>
 unsigned __int64 Base<T, N>::Init(const std::wstring& name, const bool direct, const void* data,
                                   const std::vector<unsigned __int64>& sizes) {
+  return InitFrom(name, direct, data, sizes);
+}
+
+template <class T, unsigned N>
+template <class Sizes>
+unsigned __int64 Base<T, N>::InitFrom(const std::wstring& name, const bool direct, const void* data, Sizes& sizes) {
   Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&cs);
   Reset(INIT_EXTERNAL);
   SetName(name);
