@@ -24,11 +24,7 @@ void Delete() { Doc().pObject->Delete(); }
 
 int Size() { return Int(Doc().pObject->Size()); }
 
-void ClearText() {
-  Document doc = Doc();
-  CsLock lock(&doc.pObject->cs);
-  doc.pObject->sText.clear();
-}
+void ClearText() { Doc().pObject->ClearText(); }
 
 void Make() {
   Document doc = Doc();

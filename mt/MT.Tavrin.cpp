@@ -106,9 +106,8 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
 
 void Tavrin::Close() {
   CsLock lock(&csBinding);
-  file._Size64(file.hFile);  // no file open: the file object's missing-handle report
-  if (!bLoaded) {
-    // The last Open failed: nothing of this file was read, so nothing is written back.
+  if (!bLoaded && bHeld) {
+    // The last Open failed after the wait: nothing of this file was read, so nothing is written.
     void* h = file.hFile;
     file.hFile = nullptr;
     file._Close(h);
@@ -119,6 +118,7 @@ void Tavrin::Close() {
     }
     return;
   }
+  file._Size64(file.hFile);  // no file open: the file object's missing-handle report
   std::wstring text;
   {
     CsLock doc(&cs);
