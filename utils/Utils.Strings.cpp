@@ -14,6 +14,10 @@ constexpr unsigned long long npos = static_cast<unsigned long long>(-1);
 // Report of a free function of this file: heading of a function, no error description.
 #define STR_FAIL(message) SCRIVO_THROW(L"[f]", (message), false)
 
+// The function's signature and location block for the range checks. The text never changes,
+// so it is built on the first call and kept (never freed: it may serve during shut-down).
+#define STR_WHERE static const std::wstring& where = *new std::wstring(SCRIVO_WHERE)
+
 // --- The character-set catalogue, built at compile time ---------------------
 
 #define DIGITS L"0123456789"
@@ -135,7 +139,7 @@ namespace String {
 
 unsigned long long FindDirectW(const std::wstring& text, const std::wstring& sub, const unsigned long long start,
                                unsigned long long count) {
-  const std::wstring where = SCRIVO_WHERE;
+  STR_WHERE;
   if (sub.empty()) STR_FAIL(kNoSub);
   count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where, text.size(), start,
                                                                                           count);
@@ -151,7 +155,8 @@ unsigned long long FindSymbolDirectW(const std::wstring& text, const wchar_t sym
 
 unsigned long long NumberSubStringsDirectW(const std::wstring& text, const std::wstring& sub,
                                            const unsigned long long start, unsigned long long count) {
-  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE,
+  STR_WHERE;
+  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   if (sub.empty()) STR_FAIL(kNoSub);
   const unsigned long long end = start + count;
@@ -169,7 +174,8 @@ unsigned long long NumberSymbolsDirectW(const std::wstring& text, const wchar_t 
 unsigned long long PosByReverseNumberSubStringsW(const std::wstring& text, const std::wstring& sub,
                                                  unsigned long long& n, unsigned long long start,
                                                  unsigned long long count) {
-  count = Checking::CountReverse<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE,
+  STR_WHERE;
+  count = Checking::CountReverse<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                            text.size(), start, count);
   if (sub.empty()) STR_FAIL(kNoSub);
   if (n == 0) return start;
@@ -191,7 +197,8 @@ unsigned long long PosByReverseNumberSubStringsW(const std::wstring& text, const
 
 std::wstring& ReplaceW(std::wstring& text, const unsigned long long start, unsigned long long count,
                        const std::wstring& what, const std::wstring& with, const bool whole) {
-  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE,
+  STR_WHERE;
+  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   // An empty what has no occurrence to replace.
   if (what.empty()) return text;
@@ -208,7 +215,8 @@ std::wstring& ReplaceW(std::wstring& text, const unsigned long long start, unsig
 
 std::wstring& ReplaceW(std::wstring& text, const unsigned long long start, unsigned long long count,
                        const wchar_t what, const wchar_t with) {
-  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE,
+  STR_WHERE;
+  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   for (size_t i = start, end = start + count; i < end; ++i)
     if (text[i] == what) text[i] = with;
@@ -239,7 +247,8 @@ std::wstring Replace(const std::wstring& text, const wchar_t what, const wchar_t
 
 std::wstring& DeleteW(std::wstring& text, const unsigned long long start, unsigned long long count,
                       const std::wstring& set) {
-  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE,
+  STR_WHERE;
+  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   size_t end = start + count;
   for (size_t pos = text.find_first_of(set, start); pos != std::wstring::npos && pos < end;
@@ -269,7 +278,8 @@ std::wstring& TrimLeftW(std::wstring& text, const std::wstring& set) {
 }
 
 std::wstring& UpperW(std::wstring& text, const unsigned long start, unsigned long count) {
-  count = Checking::CountDirect<unsigned long long, unsigned long, unsigned long>(SCRIVO_WHERE, text.size(),
+  STR_WHERE;
+  count = Checking::CountDirect<unsigned long long, unsigned long, unsigned long>(where, text.size(),
                                                                                  start, count);
   CharUpperBuffW(&text[start], count);
   return text;
@@ -297,7 +307,8 @@ bool IsSymbolOfSetW(const wchar_t symbol, const unsigned short id) {
 
 bool TextOfFullSymbolsW(const std::wstring& text, const std::wstring& set, const unsigned long long start,
                         unsigned long long count) {
-  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE,
+  STR_WHERE;
+  count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   if (set.empty()) return false;
   for (size_t i = start, end = start + count; i < end; ++i)
