@@ -106,10 +106,36 @@ class RETURNPOINTER {
   RETURNPOINTER(const RETURNPOINTER&) = delete;
   RETURNPOINTER& operator=(const RETURNPOINTER&) = delete;
 
+  // Puts the pointer back: to the end when the saved position lies past it, else to the
+  // saved position. Done once; a failure passes on.
   void Restore();
 
   unsigned __int64 nPosition = 0;
   T* pFile = nullptr;
 };
+
+template <typename T>
+RETURNPOINTER<T>::RETURNPOINTER(T* file) : pFile(file) {
+  nPosition = static_cast<unsigned __int64>(pFile->_SetPointer(pFile->hFile, FILE_CURRENT, 0));
+}
+
+template <typename T>
+void RETURNPOINTER<T>::Restore() {
+  T* file = pFile;
+  pFile = nullptr;
+  if (nPosition > file->_Size64(file->hFile))
+    file->_SetPointer(file->hFile, FILE_END, 0);
+  else
+    file->_SetPointer(file->hFile, FILE_BEGIN, static_cast<__int64>(nPosition));
+}
+
+template <typename T>
+RETURNPOINTER<T>::~RETURNPOINTER() {
+  if (!pFile) return;
+  try {
+    Restore();
+  } catch (...) {
+  }
+}
 
 }  // namespace Utils
