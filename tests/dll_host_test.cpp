@@ -155,8 +155,9 @@ TEST(DllHost, Utf8MarkInAnsiModeIsReadAsText) {
   char back[8] = {};
   const int n = WideCharToMultiByte(CP_ACP, 0, mark, 3, back, 8, nullptr, nullptr);
   const std::string out = t.Run({L"OpenA|u.ini|[]|0", L"TextW", L"Close"});
-  EXPECT_NE(out.find("TextW=\"" + Utf8(mark) + "k=1\\r\\n\""), std::string::npos) << out;
-  EXPECT_EQ(ReadBytes(t.files + L"u.ini"), std::string(back, static_cast<size_t>(n)) + "k=1\r\n");
+  // The mark's characters begin the key name, which the key checks refuse: the line becomes a comment.
+  EXPECT_NE(out.find("TextW=\"// " + Utf8(mark) + "k=1\\r\\n\""), std::string::npos) << out;
+  EXPECT_EQ(ReadBytes(t.files + L"u.ini"), "// " + std::string(back, static_cast<size_t>(n)) + "k=1\r\n");
 }
 
 TEST(DllHost, TagsAreRememberedForALaterOpen) {

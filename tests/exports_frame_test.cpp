@@ -64,9 +64,12 @@ TEST_F(Exports, TableRowsHaveTheirOwnLinesAndMatchingSignatures) {
     EXPECT_NE(signature.find("__cdecl " + name + "("), std::string::npos) << signature;
     EXPECT_EQ(signature.back(), ')') << signature;
     const char suffix = name.back();
-    if (signature.find("char") != std::string::npos && signature.find("wchar_t") == std::string::npos)
+    if (signature.find("char") != std::string::npos && signature.find("wchar_t") == std::string::npos) {
       EXPECT_EQ(suffix, 'A') << name;
-    if (signature.find("wchar_t") != std::string::npos) EXPECT_EQ(suffix, 'W') << name;
+    }
+    if (signature.find("wchar_t") != std::string::npos) {
+      EXPECT_EQ(suffix, 'W') << name;
+    }
   }
   EXPECT_GE(names.size(), 22u);
 }
@@ -91,9 +94,12 @@ TEST_F(Exports, FailureValues) {
   EXPECT_EQ(ScrivoIsKeyW(L"k"), 0);
   EXPECT_EQ(ScrivoSectionByIndexA(0), nullptr);
   EXPECT_EQ(ScrivoSectionByIndexW(0), nullptr);
-  ASSERT_EQ(boxes.Count(), 2u) << "the size and the key lookup fail; an empty registry gives no name";
+  // No file, no tag pair, and an empty registry gives an empty name that the store refuses.
+  ASSERT_EQ(boxes.Count(), 4u);
   EXPECT_EQ(boxes[0].text.rfind(Head("ScrivoSize"), 0), 0u);
   EXPECT_EQ(boxes[1].text.rfind(Head("ScrivoIsKeyW"), 0), 0u);
+  EXPECT_EQ(boxes[2].text.rfind(Head("ScrivoSectionByIndexA"), 0), 0u);
+  EXPECT_EQ(boxes[3].text.rfind(Head("ScrivoSectionByIndexW"), 0), 0u);
 }
 
 TEST_F(Exports, NullTextPointersAreReported) {
@@ -129,7 +135,7 @@ TEST_F(Exports, UnknownExceptionsUseTheInformationBoxWithTheLastError) {
   EXPECT_EQ(text.rfind(L"Ошибка в функции \"int __cdecl ScrivoTestOnly(void)\"!\r\nFile: \"Tavrin\"\r\nLine: 4242\r\n", 0),
             0u);
   EXPECT_NE(text.find(L"Last Error: 5."), std::wstring::npos);
-  EXPECT_EQ(text.substr(text.size() - 20), L"Unknown exception!\n");
+  EXPECT_EQ(text.substr(text.size() - 20), L"\nUnknown exception!\n");
 }
 
 namespace {
