@@ -177,6 +177,14 @@ TEST(DllHost, FailedOpenThenCloseLeavesTheFileAlone) {
   EXPECT_EQ(ReadBytes(t.files + L"f.ini"), ansi);
 }
 
+TEST(DllHost, EndingWithADocumentOpenWritesNothing) {
+  Terminal t(L"terminal64.exe", L"MQL5");
+  WriteBytes(t.files + L"o.ini", Wide(L"k=1\r\n"));
+  const std::string out = t.Run({L"OpenW|o.ini|[]|1", L"SectionOpenW|New", L"TextW"});
+  EXPECT_NE(out.find("[New]"), std::string::npos) << out;
+  EXPECT_EQ(ReadBytes(t.files + L"o.ini"), Wide(L"k=1\r\n"));
+}
+
 TEST(DllHost, DeleteInItsStates) {
   Terminal t(L"terminal64.exe", L"MQL5");
   t.Run({L"Delete"});

@@ -233,10 +233,14 @@ TEST_F(MtTavrin, FailedOpenKeepsTheFileUntilCloseAndThenLetsItGo) {
 TEST_F(MtTavrin, OpenWhileOpenLeavesOneCloseToLetTheFileGo) {
   const std::wstring f = dir / L"o.ini";
   doc->Open(f, L"[]", 1);
+  // Another opener's handle keeps the mutex object alive while the document opens the file again.
+  HANDLE other = CreateMutexW(nullptr, FALSE, MT::Tavrin::MutexName(f).c_str());
+  ASSERT_NE(other, nullptr);
   doc->Open(f, L"[]", 1);
   doc->Open(f, L"[]", 1);
   doc->Close();
   EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(f), 2000));
+  CloseHandle(other);
   const std::wstring g = dir / L"g.ini";
   doc->Open(f, L"[]", 1);
   doc->Open(g, L"[]", 1);
