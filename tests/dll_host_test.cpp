@@ -220,7 +220,10 @@ TEST(DllHost, ASecondProcessWaitsForTheSameFileOnly) {
   Host other(t.exe, t.dll, {L"OpenW|other.ini|[]|1", L"Close"});
   EXPECT_TRUE(other.Ended(60000)) << "another file does not wait";
 
-  Host second(t.exe, t.dll, {L"OpenW|lock.ini|[]|1", L"SectionOpenW|Second", L"Close"});
+  const std::wstring started = UniqueName(L"started");
+  HANDLE startedEvent = CreateEventW(nullptr, TRUE, FALSE, started.c_str());
+  Host second(t.exe, t.dll, {L"Signal|" + started, L"OpenW|lock.ini|[]|1", L"SectionOpenW|Second", L"Close"});
+  ASSERT_EQ(WaitForSingleObject(startedEvent, 60000), WAIT_OBJECT_0);
   EXPECT_FALSE(second.Ended(1500)) << "the same file waits for the first process";
   SetEvent(releaseEvent);
   EXPECT_TRUE(first.Ended(60000));
@@ -229,4 +232,5 @@ TEST(DllHost, ASecondProcessWaitsForTheSameFileOnly) {
   EXPECT_EQ(ReadBytes(t.files + L"lock.ini"), Wide(L"\r\n[Second]\r\n"));
   CloseHandle(openedEvent);
   CloseHandle(releaseEvent);
+  CloseHandle(startedEvent);
 }

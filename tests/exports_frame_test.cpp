@@ -138,6 +138,14 @@ TEST_F(Exports, UnknownExceptionsUseTheInformationBoxWithTheLastError) {
   EXPECT_EQ(text.substr(text.size() - 20), L"\nUnknown exception!\n");
 }
 
+TEST(ExportResults, IntResultsKeepTheLow32Bits) {
+  EXPECT_EQ(Scrivo::Int(static_cast<unsigned __int64>(0x10000000Aull)), 10);
+  EXPECT_EQ(Scrivo::Int(static_cast<unsigned __int64>(0xFFFFFFFFull)), -1);
+  EXPECT_EQ(Scrivo::Int(static_cast<unsigned __int64>(0x180000000ull)), static_cast<int>(0x80000000u));
+  EXPECT_EQ(Scrivo::Int(true), 1);
+  EXPECT_EQ(Scrivo::Int(false), 0);
+}
+
 namespace {
 int ThrowingHook(const wchar_t*, const wchar_t*, UINT, DWORD) { throw std::wstring(L"no box"); }
 }  // namespace
