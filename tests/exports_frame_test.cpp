@@ -146,6 +146,15 @@ TEST(ExportResults, IntResultsKeepTheLow32Bits) {
   EXPECT_EQ(Scrivo::Int(false), 0);
 }
 
+TEST_F(Exports, AnEmptyReportEndsWithTheLocationBlock) {
+  static const Scrivo::Export row("ScrivoTestEmpty", "void __cdecl ScrivoTestEmpty(void)", 4243);
+  BoxCapture boxes;
+  Scrivo::Call<void>(row, []() { throw std::wstring(); });
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes[0].type, 0x50010u);
+  EXPECT_EQ(boxes[0].text, L"Ошибка в функции \"void __cdecl ScrivoTestEmpty(void)\"!\r\nFile: \"Tavrin\"\r\nLine: 4243\r\n");
+}
+
 namespace {
 int ThrowingHook(const wchar_t*, const wchar_t*, UINT, DWORD) { throw std::wstring(L"no box"); }
 }  // namespace

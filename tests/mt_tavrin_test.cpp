@@ -303,11 +303,9 @@ TEST_F(MtTavrin, DeleteThatFailsIsReported) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   const std::wstring report = ReportOf([&] { doc->Delete(); });
   CloseHandle(h);
-  if (TestSupport::Exists(f)) {
-    EXPECT_NE(report.find(L"Не удалён файл:\r\n\"" + f + L"\""), std::wstring::npos);
-  } else {
-    EXPECT_EQ(report, L"") << "the system deleted the file after all";
-  }
+  // The file is held open without delete sharing, so the shell cannot delete it.
+  ASSERT_TRUE(TestSupport::Exists(f));
+  EXPECT_NE(report.find(L"Не удалён файл:\r\n\"" + f + L"\""), std::wstring::npos) << "report";
 }
 
 TEST_F(MtTavrin, DestroyingAnOpenDocumentWritesNothing) {
