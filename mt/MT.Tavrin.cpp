@@ -112,10 +112,8 @@ void Tavrin::Close() {
     file.hFile = nullptr;
     file._Close(h);
     Reset();
-    if (bHeld) {
-      bHeld = false;
-      mutex.Release();
-    }
+    bHeld = false;
+    mutex.Release();
     return;
   }
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
