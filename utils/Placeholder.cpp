@@ -1,1 +1,0 @@
-namespace Utils { int SkeletonPlaceholder = 0; }
