@@ -247,6 +247,7 @@ struct Tavrin::Names {
   std::wstring chars;
   std::vector<Entry> entries;
   std::vector<unsigned> slots = std::vector<unsigned>(64, 0u);  // entry index + 1; 0 empty
+  bool defer = false;  // a check is running: mKeys is filled from the entries when it ends
 
   static size_t Hash(unsigned section, std::wstring_view key) {
     unsigned long long h = 1469598103934665603ull ^ section;
@@ -288,7 +289,43 @@ struct Tavrin::Names {
     }
     slots.swap(bigger);
   }
+  std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
+
+  // Fills `keys` with section name + key name of every entry, in the map's order.
+  void Fill(std::map<std::wstring, int>& keys) const {
+    std::vector<std::wstring_view> names(sections.size());
+    for (const auto& kv : sections) names[kv.second] = kv.first;
+    std::vector<unsigned> order(entries.size());
+    for (unsigned i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](unsigned x, unsigned y) {
+      const Entry& a = entries[x];
+      const Entry& b = entries[y];
+      const std::wstring_view ka = Key(a), kb = Key(b);
+      if (a.section == b.section) return ka < kb;
+      const std::wstring_view sa = names[a.section], sb = names[b.section];
+      const size_t m = std::min(sa.size(), sb.size());
+      const int c = sa.substr(0, m).compare(sb.substr(0, m));
+      if (c) return c < 0;
+      const size_t la = sa.size() + ka.size(), lb = sb.size() + kb.size();
+      for (size_t i = 0;; ++i) {
+        if (i == la) return i < lb;
+        if (i == lb) return false;
+        const wchar_t ca = i < sa.size() ? sa[i] : ka[i - sa.size()];
+        const wchar_t cb = i < sb.size() ? sb[i] : kb[i - sb.size()];
+        if (ca != cb) return ca < cb;
+      }
+    });
+    for (unsigned i : order) {
+      const Entry& e = entries[i];
+      std::wstring entry;
+      entry.reserve(names[e.section].size() + e.length);
+      entry.append(names[e.section].data(), names[e.section].size());
+      entry.append(chars.data() + e.offset, e.length);
+      keys.emplace_hint(keys.end(), std::move(entry), 1);
+    }
+  }
   void Clear() {
+    defer = false;
     sections.clear();
     sections.emplace(std::wstring(), 0u);
     lastSection.clear();
@@ -524,10 +561,15 @@ unsigned long long Tavrin::LineLoop(bool validate) {
   bool haveTags = false;
   wchar_t open = 0, close = L' ';
 
+  pNames->defer = validate;
   auto finish = [&]() {
     if (pos < n) y.append(x, pos, n - pos);
     sText.swap(y);
     Touched();
+    if (pNames->defer) {
+      pNames->defer = false;
+      pNames->Fill(mKeys);
+    }
   };
 
   try {
@@ -773,11 +815,13 @@ bool Tavrin::AcceptKey(std::wstring_view key) {
     Warn(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
     return false;
   }
-  std::wstring entry;
-  entry.reserve(sSection.size() + key.size());
-  entry += sSection;
-  entry.append(key.data(), key.size());
-  mKeys.emplace(std::move(entry), 1);
+  if (!pNames->defer) {
+    std::wstring entry;
+    entry.reserve(sSection.size() + key.size());
+    entry += sSection;
+    entry.append(key.data(), key.size());
+    mKeys.emplace(std::move(entry), 1);
+  }
   return true;
 }
 
