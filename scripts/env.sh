@@ -16,7 +16,7 @@ build_all() {
 # inherited pipe and every process pays the server's start-up.
 wine_up() {
   mkdir -p "$WINEPREFIX"
-  wineserver -p >/dev/null 2>&1 </dev/null
+  wineserver -p >/dev/null 2>&1 </dev/null || true  # already running is fine
   wine wineboot >/dev/null 2>&1 </dev/null || true
 }
 wine_down() { wineserver -k >/dev/null 2>&1 </dev/null || true; }

@@ -1,0 +1,78 @@
+#include "exports/Tavrin.h"
+
+#include "utils/Utils.CodingStr.h"
+#include "utils/Utils.Error.h"
+#include "utils/Utils.Module.h"
+
+namespace Scrivo {
+
+namespace {
+std::vector<const Export*>& Table() {
+  static std::vector<const Export*> rows;
+  return rows;
+}
+}  // namespace
+
+Export::Export(const char* name, const char* signature, int line) : sName(name), sSignature(signature), nLine(line) {
+  Table().push_back(this);
+}
+
+const std::vector<const Export*>& Exports() { return Table(); }
+
+std::wstring Heading(const Export& row) {
+  const std::string where =
+      std::string("File: \"") + kSource + "\"\r\nLine: " + Utils::NumToStrA<int>(row.nLine) + "\r\n";
+  const std::wstring location = L"\r\n" + Utils::CodingStr::AnsiToUnicode(where);
+  return Utils::CodingStr::AnsiToUnicode(row.sSignature) + L"[f]" + location;
+}
+
+void OnReport(const Export& row, const std::wstring& report) noexcept {
+  try {
+    const std::wstring text = Utils::Error::_ReportW<bool>(Heading(row), report, false);
+    Utils::MessageBoxTimeoutW(text.c_str(), Utils::Module::sModuleName.c_str(), 0x50010, 0);
+  } catch (...) {
+    // Nothing can be shown (no user-interface library, no memory): the export still returns.
+  }
+}
+
+void OnUnknown(const Export& row, DWORD lastError) noexcept {
+  try {
+    const std::wstring heading = Heading(row);
+    const std::wstring text = Utils::Error::ReportKept(lastError, heading, L"Unknown exception!", true);
+    Utils::MessageBoxTimeoutW(text.c_str(), Utils::Module::sModuleName.c_str(), 0x52040, 0);
+  } catch (...) {
+  }
+}
+
+std::wstring Text(const char* text, int index) {
+  if (!text)
+    SCRIVO_THROW(L"[f][d]", L"Нулевой указатель на текст в параметре " + std::to_wstring(index) + L".", false);
+  const std::string copy(text);
+  return Utils::CodingStr::ToUnicode(copy);
+}
+
+std::wstring Text(const wchar_t* text, int index) {
+  if (!text)
+    SCRIVO_THROW(L"[f][d]", L"Нулевой указатель на текст в параметре " + std::to_wstring(index) + L".", false);
+  const std::wstring copy(text);
+  return Utils::CodingStr::ToUnicode(copy);
+}
+
+void CheckArray(const void* array, int index) {
+  if (!array)
+    SCRIVO_THROW(L"[f][d]", L"Нулевой указатель на массив в параметре " + std::to_wstring(index) + L".", false);
+}
+
+template <>
+char* Result<char>(const std::wstring& text) {
+  Utils::Smart::Pointer<MT::SyncText> buffer = Utils::Smart::Pointer<MT::SyncText>::Instance();
+  return buffer.pObject->StoreA(Utils::CodingStr::ToAnsi(text));
+}
+
+template <>
+wchar_t* Result<wchar_t>(const std::wstring& text) {
+  Utils::Smart::Pointer<MT::SyncText> buffer = Utils::Smart::Pointer<MT::SyncText>::Instance();
+  return buffer.pObject->StoreW(Utils::CodingStr::ToUnicode(text));
+}
+
+}  // namespace Scrivo

@@ -1,0 +1,76 @@
+#pragma once
+// The document bound to a file, the process-wide document class and the result-text buffer.
+#include <string>
+
+#include "mt/MT.Path.h"
+#include "utils/Utils.FileHdd.h"
+#include "utils/Utils.Scrivo.h"
+#include "utils/Utils.Smart.h"
+#include "utils/Utils.StringBuffer.h"
+#include "utils/Utils.Synchronize.h"
+
+namespace MT {
+
+// Prefix of the per-file mutex name; other processes build the same name.
+inline constexpr const wchar_t* kMutexPrefix = L"class MT::TAV_RIN<0>_";
+
+class Tavrin : public Utils::Tavrin {
+ public:
+  Tavrin();
+  explicit Tavrin(PathEnvironment environment);
+  ~Tavrin() override;
+  Tavrin(const Tavrin&) = delete;
+  Tavrin& operator=(const Tavrin&) = delete;
+
+  // Binds the document to a file: a relative name lies under the terminal's files folder.
+  // flag 0 reads ANSI text, any other value UTF-16LE with the FF FE mark.
+  void Open(const std::wstring& name, const std::wstring& tags, const int flag);
+  // Writes the text back when the last Open read it in full, then lets the file go.
+  void Close();
+  // Deletes the file of the last successful Open once it is closed.
+  void Delete();
+  std::wstring ResolvePath(const std::wstring& name);
+
+  // The open file's size in bytes.
+  unsigned __int64 Size();
+  // Name of the per-file mutex for a resolved path.
+  static std::wstring MutexName(const std::wstring& path);
+  // The bytes Close writes for a text: the FF FE mark and UTF-16LE, or ANSI text.
+  static std::string FileBytes(const std::wstring& text, int coding);
+
+  MT::Path& GetPath() { return path; }
+
+ protected:
+  // Lets go of a held document: the file closed unwritten, the mutex released and closed.
+  void Drop();
+
+  int nCoding = -1;
+  std::wstring sOpenTags;
+  Utils::FileHdd file;
+  Utils::Sync::Mutex mutex;
+  MT::Path path;
+
+  bool bHeld = false;    // this thread waited on the per-file mutex and has not released it
+  bool bLoaded = false;  // the open file's text was read in full by a successful Open
+  std::wstring sLastOpened;  // path of the last successful Open
+  Utils::Sync::CriticalSection csBinding;
+};
+
+// The class of the process-wide document.
+template <int N>
+class TAV_RIN : public Tavrin {};
+
+// The process-wide result-text buffer: the last text result of each width.
+class SyncText : public virtual Utils::Smart::Base {
+ public:
+  SyncText() = default;
+  char* StoreA(std::string text);
+  wchar_t* StoreW(std::wstring text);
+
+ private:
+  Utils::_STRINGBUF<char> bufA;
+  Utils::_STRINGBUF<wchar_t> bufW;
+  Utils::Sync::CriticalSection cs;
+};
+
+}  // namespace MT

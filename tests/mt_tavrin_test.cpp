@@ -1,0 +1,318 @@
+// File binding: open, save on close, delete, encodings and the per-file mutex.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mt/MT.Tavrin.h"
+#include "support/TempDir.h"
+
+using TestSupport::ReadBytes;
+using TestSupport::TempDir;
+using TestSupport::WriteBytes;
+
+namespace {
+
+std::string Wide(const std::wstring& text) {
+  std::string bytes = "\xFF\xFE";
+  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  return bytes;
+}
+
+// A terminal folder with an MQL5 layout, the environment of its executable.
+class MtTavrin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    terminal = dir.Path() + L"\\";
+    ASSERT_TRUE(CreateDirectoryW((terminal + L"MQL5").c_str(), nullptr));
+    files = terminal + L"MQL5\\Files\\";
+    doc = New();
+  }
+  std::unique_ptr<MT::Tavrin> New() {
+    MT::PathEnvironment e;
+    const std::wstring t = terminal;
+    e.executablePath = [t] { return t + L"terminal64.exe"; };
+    e.majorVersion = [] { return 10ul; };
+    e.enableLua = [] { return 0ul; };
+    e.roamingFolder = [t] { return t + L"roaming\\"; };
+    return std::make_unique<MT::Tavrin>(e);
+  }
+  std::wstring Text() {
+    Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&doc->cs);
+    return doc->sText;
+  }
+  // A report thrown by `f`, empty when none.
+  template <class F>
+  static std::wstring ReportOf(F&& f) {
+    try {
+      f();
+    } catch (const std::wstring& report) {
+      return report;
+    }
+    return L"";
+  }
+  // Whether another thread gets the named mutex within `ms`.
+  static bool OtherThreadGets(const std::wstring& name, DWORD ms) {
+    bool got = false;
+    std::thread t([&] {
+      HANDLE m = CreateMutexW(nullptr, FALSE, name.c_str());
+      if (!m) return;
+      DWORD w = WaitForSingleObject(m, ms);
+      got = (w == WAIT_OBJECT_0 || w == WAIT_ABANDONED);
+      if (got) ReleaseMutex(m);
+      CloseHandle(m);
+    });
+    t.join();
+    return got;
+  }
+
+  TempDir dir;
+  std::wstring terminal, files;
+  std::unique_ptr<MT::Tavrin> doc;
+};
+
+}  // namespace
+
+TEST_F(MtTavrin, ResolvePath) {
+  struct Case {
+    std::wstring name, path;
+  };
+  const std::vector<Case> cases = {
+      {L"a.ini", files + L"a.ini"},
+      {L"sub\\a.ini", files + L"sub\\a.ini"},
+      {L"sub/a.ini", files + L"sub\\a.ini"},
+      {L"\\a.ini", files + L"a.ini"},
+      {L"C:\\data\\a.ini", L"C:\\data\\a.ini"},
+      {L"\\\\?\\C:\\data\\a.ini", L"\\\\?\\C:\\data\\a.ini"},
+      {L"x:\\a.ini", L"x:\\a.ini"},
+      {L"ab:\\a.ini", files + L"ab:\\a.ini"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(doc->ResolvePath(c.name), c.path);
+  EXPECT_NE(ReportOf([&] { doc->ResolvePath(L""); }), L"");
+}
+
+TEST_F(MtTavrin, RelativeNameLandsInTheFilesFolderAndMissingFoldersAreCreated) {
+  doc->Open(L"new\\doc.ini", L"[]", 1);
+  doc->Close();
+  EXPECT_EQ(ReadBytes(files + L"new\\doc.ini"), "\xFF\xFE");
+  doc->Open(L"new\\ansi.ini", L"[]", 0);
+  doc->Close();
+  EXPECT_TRUE(TestSupport::Exists(files + L"new\\ansi.ini"));
+  EXPECT_EQ(ReadBytes(files + L"new\\ansi.ini"), "");
+}
+
+TEST_F(MtTavrin, SavedBytesAreExactInBothEncodings) {
+  const std::wstring text = L"// title\r\n[Main]\r\nkey=value\r\n[End]\r\n";
+  const std::wstring w = dir / L"w.ini";
+  const std::wstring a = dir / L"a.ini";
+  WriteBytes(w, Wide(text));
+  WriteBytes(a, std::string(text.begin(), text.end()));
+  doc->Open(w, L"[]", 1);
+  EXPECT_EQ(Text(), text);
+  doc->Close();
+  EXPECT_EQ(ReadBytes(w), Wide(text));
+  doc->Open(a, L"[]", 0);
+  EXPECT_EQ(Text(), text);
+  doc->Close();
+  EXPECT_EQ(ReadBytes(a), std::string(text.begin(), text.end()));
+}
+
+TEST_F(MtTavrin, TextIsNormalisedWhenOpenedAndSavedThatWay) {
+  const std::wstring w = dir / L"n.ini";
+  WriteBytes(w, Wide(L"[S]\nk = 1\n[End]"));
+  doc->Open(w, L"[]", 1);
+  doc->Close();
+  EXPECT_EQ(ReadBytes(w), Wide(L"[S]\r\nk=1\r\n[End]\r\n"));
+}
+
+TEST_F(MtTavrin, ByteOrderMarkChecksInWideMode) {
+  const std::wstring f = dir / L"b.ini";
+  for (const std::string& bytes : {std::string("[S]\r\n"), std::string("\xFF\xFE\x00\x00[\x00", 6),
+                                   std::string("\xFE\xFF\x00[", 4)}) {
+    WriteBytes(f, bytes);
+    const std::wstring report = ReportOf([&] { doc->Open(f, L"[]", 1); });
+    EXPECT_NE(report.find(L"Файл содержит UNICODE-текст с неподдерживаемым порядком байтов!\r\n"
+                          L"Поддерживается только UTF-16LE."),
+              std::wstring::npos);
+    doc->Close();
+    EXPECT_EQ(ReadBytes(f), bytes) << "a failed Open followed by Close leaves the file as it was";
+  }
+}
+
+TEST_F(MtTavrin, OnlyAMarkOpensAsAnEmptyText) {
+  const std::wstring f = dir / L"m.ini";
+  WriteBytes(f, "\xFF\xFE");
+  doc->Open(f, L"[]", 1);
+  EXPECT_EQ(Text(), L"");
+  doc->Close();
+  EXPECT_EQ(ReadBytes(f), "\xFF\xFE");
+}
+
+TEST_F(MtTavrin, Utf8MarkIsTextInAnsiMode) {
+  const std::wstring f = dir / L"u.ini";
+  WriteBytes(f, "\xEF\xBB\xBFk=1\r\n");
+  doc->Open(f, L"[]", 0);
+  wchar_t mark[4] = {};
+  ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xEF\xBB\xBF", 3, mark, 3), 3);
+  // The mark's characters begin the first line (where the key checks then refuse them).
+  EXPECT_NE(Text().find(std::wstring(mark) + L"k=1\r\n"), std::wstring::npos) << "text";
+  doc->Close();
+}
+
+TEST_F(MtTavrin, EncodingFlagAndTagsMustBeKnownForANonEmptyFile) {
+  const std::wstring f = dir / L"t.ini";
+  WriteBytes(f, Wide(L"[S]\r\n"));
+  EXPECT_NE(ReportOf([&] { doc->Open(f, L"[]", -1); }).find(L"Флаг кодировки текста не установлен!"),
+            std::wstring::npos);
+  doc->Close();
+  EXPECT_NE(ReportOf([&] { doc->Open(f, L"", 1); }).find(L"Теги обозначения раздела не установлены!"),
+            std::wstring::npos);
+  doc->Close();
+  EXPECT_EQ(ReadBytes(f), Wide(L"[S]\r\n"));
+  // The flag and the tags of a successful Open are remembered.
+  doc->Open(f, L"[]", 1);
+  doc->Close();
+  doc->Open(f, L"", -1);
+  EXPECT_TRUE(doc->IsSection(L"S"));
+  doc->Close();
+}
+
+TEST_F(MtTavrin, EachOpenUsesItsOwnEncoding) {
+  const std::wstring w = dir / L"w.ini";
+  const std::wstring a = dir / L"a.ini";
+  WriteBytes(w, Wide(L"k=1\r\n"));
+  WriteBytes(a, "k=2\r\n");
+  doc->Open(w, L"[]", 1);
+  doc->Open(a, L"[]", 0);  // drops the first unwritten
+  doc->Close();
+  EXPECT_EQ(ReadBytes(a), "k=2\r\n");
+  doc->Open(w, L"[]", 1);
+  EXPECT_EQ(Text(), L"k=1\r\n");
+  doc->Close();
+  EXPECT_EQ(ReadBytes(w), Wide(L"k=1\r\n"));
+}
+
+TEST_F(MtTavrin, CloseWithoutOpenFails) {
+  const std::wstring report = ReportOf([&] { doc->Close(); });
+  EXPECT_NE(report.find(L"Отсутствует системный дескриптор файла"), std::wstring::npos);
+  const std::wstring f = dir / L"c.ini";
+  doc->Open(f, L"[]", 1);
+  doc->Close();
+  EXPECT_NE(ReportOf([&] { doc->Close(); }).find(L"Отсутствует системный дескриптор файла"), std::wstring::npos);
+}
+
+TEST_F(MtTavrin, MutexIsNamedAfterTheResolvedPath) {
+  const std::wstring f = dir / L"x.ini";
+  const std::wstring name = MT::Tavrin::MutexName(f);
+  EXPECT_EQ(name.rfind(L"class MT::TAV_RIN<0>_", 0), 0u);
+  const std::wstring hex = name.substr(21);
+  EXPECT_TRUE(hex.size() >= 1 && hex.size() <= 16);
+  EXPECT_EQ(hex.find_first_not_of(L"0123456789ABCDEF"), std::wstring::npos);
+  EXPECT_NE(MT::Tavrin::MutexName(dir / L"X.ini"), name);
+  // CRC-64/XZ of the UTF-16LE bytes of "C:\\a.ini".
+  EXPECT_EQ(MT::Tavrin::MutexName(L"C:\\a.ini"), L"class MT::TAV_RIN<0>_1EA9DF11629277F0");
+  doc->Open(f, L"[]", 1);
+  EXPECT_FALSE(OtherThreadGets(name, 100)) << "held while open";
+  doc->Close();
+  EXPECT_TRUE(OtherThreadGets(name, 2000)) << "free after Close";
+}
+
+TEST_F(MtTavrin, FailedOpenKeepsTheFileUntilCloseAndThenLetsItGo) {
+  const std::wstring f = dir / L"f.ini";
+  WriteBytes(f, "[S]\r\nk=1\r\n");
+  EXPECT_NE(ReportOf([&] { doc->Open(f, L"[]", 1); }), L"");
+  EXPECT_FALSE(OtherThreadGets(MT::Tavrin::MutexName(f), 100));
+  doc->Close();
+  EXPECT_EQ(ReadBytes(f), "[S]\r\nk=1\r\n");
+  EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(f), 2000));
+}
+
+TEST_F(MtTavrin, OpenWhileOpenLeavesOneCloseToLetTheFileGo) {
+  const std::wstring f = dir / L"o.ini";
+  doc->Open(f, L"[]", 1);
+  // Another opener's handle keeps the mutex object alive while the document opens the file again.
+  HANDLE other = CreateMutexW(nullptr, FALSE, MT::Tavrin::MutexName(f).c_str());
+  ASSERT_NE(other, nullptr);
+  doc->Open(f, L"[]", 1);
+  doc->Open(f, L"[]", 1);
+  doc->Close();
+  EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(f), 2000));
+  CloseHandle(other);
+  const std::wstring g = dir / L"g.ini";
+  doc->Open(f, L"[]", 1);
+  doc->Open(g, L"[]", 1);
+  EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(f), 2000)) << "the first file is let go";
+  EXPECT_FALSE(OtherThreadGets(MT::Tavrin::MutexName(g), 100));
+  doc->Close();
+}
+
+TEST_F(MtTavrin, FileBytes) {
+  EXPECT_EQ(MT::Tavrin::FileBytes(L"", 1), "\xFF\xFE");
+  EXPECT_EQ(MT::Tavrin::FileBytes(L"", -1), "\xFF\xFE");
+  EXPECT_EQ(MT::Tavrin::FileBytes(L"ab\r\n", 1), std::string("\xFF\xFE" "a\0b\0\r\0\n\0", 10));
+  EXPECT_EQ(MT::Tavrin::FileBytes(L"ab\r\n", 0), "ab\r\n");
+  EXPECT_EQ(MT::Tavrin::FileBytes(L"", 0), "");
+}
+
+TEST_F(MtTavrin, DeleteInItsStates) {
+  doc->Delete();  // nothing opened yet: nothing happens
+  const std::wstring f = dir / L"d.ini";
+  doc->Open(f, L"[]", 1);
+  EXPECT_NE(ReportOf([&] { doc->Delete(); })
+                .find(L"INI-файл ещё открыт!\r\nНеобходимо воспользоваться функцией закрытия INI-файла."),
+            std::wstring::npos);
+  EXPECT_TRUE(TestSupport::Exists(f));
+  doc->Close();
+  doc->Delete();
+  EXPECT_FALSE(TestSupport::Exists(f));
+  doc->Delete();  // already gone: nothing happens
+  EXPECT_EQ(ReportOf([&] { doc->Delete(); }), L"");
+}
+
+TEST_F(MtTavrin, DeleteTouchesOnlyTheLastSuccessfullyOpenedFile) {
+  const std::wstring good = dir / L"good.ini";
+  const std::wstring bad = dir / L"bad.ini";
+  doc->Open(good, L"[]", 1);
+  doc->Close();
+  WriteBytes(bad, "no mark");
+  EXPECT_NE(ReportOf([&] { doc->Open(bad, L"[]", 1); }), L"");
+  doc->Close();
+  doc->Delete();
+  EXPECT_TRUE(TestSupport::Exists(bad));
+  EXPECT_FALSE(TestSupport::Exists(good));
+}
+
+TEST_F(MtTavrin, DeleteLeavesAFolderAlone) {
+  const std::wstring f = dir / L"e.ini";
+  doc->Open(f, L"[]", 1);
+  doc->Close();
+  ASSERT_TRUE(DeleteFileW(f.c_str()));
+  ASSERT_TRUE(CreateDirectoryW(f.c_str(), nullptr));
+  doc->Delete();
+  EXPECT_EQ(GetFileAttributesW(f.c_str()) & FILE_ATTRIBUTE_DIRECTORY, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+}
+
+TEST_F(MtTavrin, DeleteThatFailsIsReported) {
+  const std::wstring f = dir / L"busy.ini";
+  doc->Open(f, L"[]", 1);
+  doc->Close();
+  HANDLE h = CreateFileW(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const std::wstring report = ReportOf([&] { doc->Delete(); });
+  CloseHandle(h);
+  // The file is held open without delete sharing, so the shell cannot delete it.
+  ASSERT_TRUE(TestSupport::Exists(f));
+  EXPECT_NE(report.find(L"Не удалён файл:\r\n\"" + f + L"\""), std::wstring::npos) << "report";
+}
+
+TEST_F(MtTavrin, DestroyingAnOpenDocumentWritesNothing) {
+  const std::wstring f = dir / L"k.ini";
+  WriteBytes(f, Wide(L"k=1\r\n"));
+  doc->Open(f, L"[]", 1);
+  doc->SetKeyString(L"k", L"2");
+  doc.reset();
+  EXPECT_EQ(ReadBytes(f), Wide(L"k=1\r\n"));
+}
