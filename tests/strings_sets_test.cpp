@@ -112,8 +112,11 @@ TEST(CharSetW, UnknownIdFails) {
     EXPECT_TRUE(Has(report, L"\"!\r\nFile: \"utils/Utils.Strings.cpp\"\r\nLine: ")) << report;
     EXPECT_TRUE(EndsWith(report, L"\r\n\nВыбран не существующий набор символов.\n")) << report;
   }
+  // The membership test fails through the catalogue, in its name.
   const std::wstring report = Thrown([] { IsSymbolOfSetW(L'a', 29); });
-  EXPECT_TRUE(EndsWith(report, L"\nВыбран не существующий набор символов.\n")) << report;
+  EXPECT_TRUE(Has(report, L"Utils::String::CharSetW(")) << report;
+  EXPECT_FALSE(Has(report, L"IsSymbolOfSetW")) << report;
+  EXPECT_TRUE(EndsWith(report, L"\r\n\nВыбран не существующий набор символов.\n")) << report;
 }
 
 TEST(IsSymbolOfSetW, Membership) {

@@ -301,7 +301,7 @@ std::wstring CharSetW(const unsigned short id) {
 std::wstring CharSet(const unsigned short id) { return CharSetW(id); }
 
 bool IsSymbolOfSetW(const wchar_t symbol, const unsigned short id) {
-  if (id >= CharSetCount) STR_FAIL(kNoSet);
+  if (id >= CharSetCount) CharSetW(id);  // throws the catalogue's own report
   return InSet(symbol, kSets[id]);
 }
 
