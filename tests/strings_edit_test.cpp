@@ -143,6 +143,8 @@ TEST(ReplaceW, SubstringAndCharacterSetForms) {
       {L"abcabc", 0, npos, L"bc", L"", true, L"aa"},
       {L"abab", 1, 2, L"ab", L"X", true, L"abX"},  // a hit that begins inside the range
       {L"abab", 0, 1, L"ab", L"X", true, L"Xab"},
+      {L"XbXb", 0, 1, L"Xb", L"", true, L"Xb"},  // the hit takes characters behind the range
+      {L"abcab", 0, 2, L"bcab", L"", true, L"a"},
       {L"xyz", 0, npos, L"", L"q", true, L"xyz"},  // empty what: nothing to replace
       {L"xyz", 0, npos, L"", L"q", false, L"xyz"},
       {L"C:/a//b\\c", 0, npos, L"/\\", L"\\", false, L"C:\\a\\\\b\\c"},

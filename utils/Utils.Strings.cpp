@@ -205,6 +205,8 @@ std::wstring& ReplaceW(std::wstring& text, const unsigned long long start, unsig
   const size_t behind = text.size() - (start + count);
   size_t pos = start;
   for (;;) {
+    // A hit that swallowed characters behind the range leaves no range at all.
+    if (text.size() <= behind) break;
     const size_t hit = whole ? text.find(what, pos) : text.find_first_of(what, pos);
     if (hit == std::wstring::npos || hit >= text.size() - behind) break;
     text.replace(hit, whole ? what.size() : 1, with);
