@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/Reports.h"
+#include "support/StdOutCapture.h"
 #include "utils/Utils.Strings.h"
 
 using namespace Utils::String::Path;
@@ -75,7 +76,9 @@ TEST(PathHas, FailingPathsAndTheirMessages) {
        L"Использовано зарезервированное в Windows имя \"AUX\" с порядковым номером 1 в пути:\n\"AUX/d\"."},
   };
   for (const Case& c : cases) {
+    TestSupport::StdOutCapture capture;
     const std::wstring report = Thrown([&] { Has(c.path, c.ftp); });
+    EXPECT_EQ(capture.Text(), TestSupport::Utf8(report) + "\n") << c.path;  // every failure is printed too
     EXPECT_EQ(report.rfind(L"Ошибка в функции \"", 0), 0u) << report;
     EXPECT_NE(report.find(L"Utils::String::Path::Has("), std::wstring::npos) << report;
     EXPECT_NE(report.find(L"\"!\r\nFile: \"utils/Utils.Strings.cpp\"\r\nLine: "), std::wstring::npos) << report;
@@ -84,9 +87,9 @@ TEST(PathHas, FailingPathsAndTheirMessages) {
 }
 
 TEST(PathHas, FailureIsAlsoWrittenToStandardOutput) {
-  testing::internal::CaptureStdout();
+  TestSupport::StdOutCapture capture;
   const std::wstring report = Thrown([] { Has(L"C:\\dir.", false); });
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = capture.Text();
   ASSERT_FALSE(report.empty());
   EXPECT_EQ(out, TestSupport::Utf8(report) + "\n");
 }
