@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Reports.h"
 #include "utils/Utils.Hash.h"
 
 using Utils::Hash::CRC64_ECMA;
@@ -40,6 +41,15 @@ TEST(Crc64, WideTexts) {
   for (const auto& c : cases) {
     EXPECT_EQ(Crc().Evaluate(c.text), c.crc) << c.text;
     EXPECT_EQ(Crc().EvaluateHexW(c.text), c.hex) << c.text;
+  }
+}
+
+TEST(Crc64, EveryCodeUnitAgainstABitwiseCrc) {
+  // 256 texts of 256 consecutive code units each: every UTF-16 unit once, every table entry used.
+  for (unsigned block = 0; block < 256; ++block) {
+    std::wstring text;
+    for (unsigned low = 0; low < 256; ++low) text += static_cast<wchar_t>(block << 8 | low);
+    ASSERT_EQ(Crc().EvaluateHexW(text), TestSupport::Crc64Hex(text)) << "block " << block;
   }
 }
 
