@@ -158,6 +158,16 @@ TEST_F(ScratchKey, WrongTypesAndMissingValues) {
   EXPECT_TRUE(Has(report, L"Utils::Register<-2147483646>::QueryValue(")) << report.size();
 }
 
+TEST(RegisterReal, SizeQueryThatKeepsAskingForMoreIsBounded) {
+  // The performance-data root answers every size query with ERROR_MORE_DATA and no size.
+  RegisterHKLM key(kPolicies, L"", REG_OPTION_NON_VOLATILE, KEY_READ);
+  key.Close();
+  key.hPreDefined = HKEY_PERFORMANCE_DATA;
+  const std::wstring report = Thrown([&] { key.QueryValue(L"Global"); });
+  EXPECT_TRUE(Has(report, L"\nСвойства ключа не получены!\n")) << report.size();
+  EXPECT_TRUE(Has(report, L"Last Error: 234.")) << report.size();
+}
+
 TEST(RegisterReal, EnableLuaReadsAsDword) {
   RegisterHKLM key(kPolicies, L"", REG_OPTION_NON_VOLATILE, KEY_READ);
   Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(key.cs);
