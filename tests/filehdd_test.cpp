@@ -299,6 +299,25 @@ TEST(FileHdd, SeekUsesTheWholeSixtyFourBits) {
   EXPECT_TRUE(Has(origin, L"\nТочка отсчета перемещения указателя указана неправильно.\n")) << origin.size();
 }
 
+TEST(FileHdd, SizesWhoseLowHalfIsAllOnes) {
+  TempDir dir;
+  FileHdd file;
+  file.Open(dir / L"sparse.bin");
+  // Grown by moving the end only: the file system keeps such files sparse.
+  const std::uint64_t sizes[] = {0xFFFFFFFFull, 0x1FFFFFFFFull};
+  for (std::uint64_t size : sizes) {
+    file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(size));
+    file.SetEndPhysical(file.hFile);
+    EXPECT_EQ(file._Size64(file.hFile), size);
+    EXPECT_EQ(file._Size32(file.hFile), 0xFFFFFFFFu);  // the low half, not a failure
+    // The mark is looked for at the start, and the pointer comes back from beyond 4 GiB.
+    EXPECT_EQ(file.ReadBOM(), FileHdd::BOM_NONE);
+    EXPECT_EQ(Position(file), size);
+  }
+  file.Truncate();
+  EXPECT_EQ(file._Size64(file.hFile), 0u);
+}
+
 TEST(FileHdd, OpeningFailures) {
   TempDir dir;
   const std::wstring existing = dir / L"exists.ini";
