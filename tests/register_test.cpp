@@ -70,7 +70,7 @@ TEST_F(ScratchKey, CreateReportsTellWhatWentWrong) {
 
   // A leading backslash is a bad path name for the system: the code it returned is described.
   report = Thrown([&] { RegisterHKLM key(L"\\" + path_, L"", REG_OPTION_NON_VOLATILE, KEY_READ); });
-  EXPECT_TRUE(Has(report, L"\nКлюч не создан!\n") || Has(report, L"Ключ не создан!")) << report;
+  EXPECT_TRUE(Has(report, L"\nКлюч не создан!\n")) << report.size();
   EXPECT_TRUE(Has(report, L"Last Error: 161.")) << report;
 }
 
