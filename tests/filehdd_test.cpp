@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/BoxCapture.h"
 #include "support/Reports.h"
@@ -298,6 +299,25 @@ TEST(FileHdd, SeekUsesTheWholeSixtyFourBits) {
   EXPECT_TRUE(Has(origin, L"\nТочка отсчета перемещения указателя указана неправильно.\n")) << origin.size();
 }
 
+TEST(FileHdd, SizesWhoseLowHalfIsAllOnes) {
+  TempDir dir;
+  FileHdd file;
+  file.Open(dir / L"sparse.bin");
+  // Grown by moving the end only: the file system keeps such files sparse.
+  const std::uint64_t sizes[] = {0xFFFFFFFFull, 0x1FFFFFFFFull};
+  for (std::uint64_t size : sizes) {
+    file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(size));
+    file.SetEndPhysical(file.hFile);
+    EXPECT_EQ(file._Size64(file.hFile), size);
+    EXPECT_EQ(file._Size32(file.hFile), 0xFFFFFFFFu);  // the low half, not a failure
+    // The mark is looked for at the start, and the pointer comes back from beyond 4 GiB.
+    EXPECT_EQ(file.ReadBOM(), FileHdd::BOM_NONE);
+    EXPECT_EQ(Position(file), size);
+  }
+  file.Truncate();
+  EXPECT_EQ(file._Size64(file.hFile), 0u);
+}
+
 TEST(FileHdd, OpeningFailures) {
   TempDir dir;
   const std::wstring existing = dir / L"exists.ini";
@@ -322,7 +342,81 @@ TEST(FileHdd, OpeningFailures) {
 
   report = Thrown([&] { file.Open(dir / L"bad*name.ini"); });
   EXPECT_TRUE(Has(report, L"Обнаружен запрещённый символ '*'")) << report.size();
+  EXPECT_FALSE(Has(report, L"Указан не правильный путь")) << report.size();  // the path check's own report
   EXPECT_EQ(file.hFile, nullptr);
+}
+
+// Records the handles the object closes through its virtual _Close.
+class RecordingFile : public FileHdd {
+ public:
+  void _Close(void* handle) override {
+    closed.push_back(handle);
+    FileHdd::_Close(handle);
+  }
+  std::vector<void*> closed;
+};
+
+TEST(FileHdd, CreateClosesTheHeldHandleFirst) {
+  TempDir dir;
+  const std::wstring path = dir / L"twice.ini";
+  RecordingFile file;
+  void* first = file.Open(path);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(file.closed.empty());
+
+  void* second = file.Create(OPEN_EXISTING);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(file.hFile, second);
+  EXPECT_EQ(file.closed, std::vector<void*>{first});
+
+  // A failed open leaves no handle: the one held was closed before.
+  const std::wstring report = Thrown([&] { file.Create(CREATE_NEW); });
+  EXPECT_TRUE(Has(report, L"Выполняемые действия с файлом: CREATE_NEW")) << report.size();
+  EXPECT_EQ(file.hFile, nullptr);
+  EXPECT_EQ(file.closed, (std::vector<void*>{first, second}));
+
+  // Opening again goes through Init, which closes nothing when no handle is held.
+  file.Open(path);
+  EXPECT_EQ(file.closed.size(), 2u);
+  void* third = file.hFile;
+  file.Open(path);
+  EXPECT_EQ(file.closed, (std::vector<void*>{first, second, third}));
+}
+
+TEST(FileHdd, FailuresOnAHandleThatIsNoFile) {
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  {
+    FileHdd file;
+    file.Init(L"C:\\Data\\x.ini", event, false, false);
+    ASSERT_EQ(file.hFile, event);
+    struct Case {
+      const char* name;
+      std::function<void()> call;
+      const wchar_t* signature;
+      std::wstring message;
+    } cases[] = {
+        {"size64", [&] { file._Size64(file.hFile); }, L"_Size64(", L"\nНе получен размер файла:\r\n\"C:\\Data\\x.ini\"\n"},
+        {"size32", [&] { file._Size32(file.hFile); }, L"_Size32(", L"\nНе получен размер файла:\r\n\"C:\\Data\\x.ini\"\n"},
+        {"end", [&] { file.SetEndPhysical(file.hFile); }, L"SetEndPhysical(",
+         L"\nНе зафиксирован физический размер файла:\r\n\"C:\\Data\\x.ini\"\n"},
+        {"seek", [&] { file._SetPointer(file.hFile, FILE_BEGIN, 0); }, L"_SetPointer(",
+         L"\nНе смещён файловый указатель в файле:\r\n\"C:\\Data\\x.ini\"\n"},
+        {"path", [&] { file.PathByHandle(file.hFile); }, L"PathByHandle(", L"\nНе получена длина пути к файлу.\n"},
+        {"truncate", [&] { file.Truncate(); }, L"_Size64(", L"\nНе получен размер файла:\r\n\"C:\\Data\\x.ini\"\n"},
+    };
+    for (const Case& c : cases) {
+      const std::wstring report = Thrown(c.call);
+      EXPECT_TRUE(Has(report, L"Ошибка в методе \"")) << c.name;
+      EXPECT_TRUE(Has(report, c.signature)) << c.name;
+      EXPECT_TRUE(Has(report, c.message)) << c.name;
+      EXPECT_TRUE(Has(report, L"Last Error: 6.")) << c.name;
+    }
+  }
+  // Bound with the close-on-destroy flag off: the handle is still the caller's.
+  DWORD flags = 0;
+  EXPECT_TRUE(GetHandleInformation(event, &flags));
+  CloseHandle(event);
 }
 
 TEST(FileHdd, InitFailures) {

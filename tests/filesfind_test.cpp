@@ -99,6 +99,34 @@ TEST_F(Tree, FailuresAreReportedAndEmptyTheList) {
   EXPECT_TRUE(list.empty());
 }
 
+// Swaps the import-table entry of a kernel32 function in this program; returns the old one.
+ULONG_PTR PatchImport(const char* name, ULONG_PTR replacement) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  const ULONG_PTR target = reinterpret_cast<ULONG_PTR>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name));
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; slots->u1.Function; ++slots, ++names) {
+      bool match = slots->u1.Function == target || slots->u1.Function == replacement;
+      if (!match && d->OriginalFirstThunk && !IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+        auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        match = std::strcmp(reinterpret_cast<const char*>(byName->Name), name) == 0;
+      }
+      if (!match) continue;
+      DWORD protect = 0;
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protect);
+      const ULONG_PTR old = slots->u1.Function;
+      slots->u1.Function = replacement;
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protect, &protect);
+      return old;
+    }
+  }
+  return 0;
+}
+
 // FindNextFileW as the test program imports it, replaced for one test.
 using FindNext = BOOL(WINAPI*)(HANDLE, LPWIN32_FIND_DATAW);
 FindNext realFindNext = nullptr;
@@ -110,33 +138,18 @@ BOOL WINAPI FailingFindNext(HANDLE search, LPWIN32_FIND_DATAW record) {
   return FALSE;
 }
 
-// Swaps the import-table entry of kernel32's FindNextFileW in this program; returns the old one.
 FindNext PatchFindNext(FindNext replacement) {
-  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  const ULONG_PTR target =
-      reinterpret_cast<ULONG_PTR>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "FindNextFileW"));
-  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
-    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-    for (; slots->u1.Function; ++slots, ++names) {
-      bool match = slots->u1.Function == target || slots->u1.Function == reinterpret_cast<ULONG_PTR>(replacement);
-      if (!match && d->OriginalFirstThunk && !IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
-        auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-        match = std::strcmp(reinterpret_cast<const char*>(byName->Name), "FindNextFileW") == 0;
-      }
-      if (!match) continue;
-      DWORD protect = 0;
-      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protect);
-      auto old = reinterpret_cast<FindNext>(slots->u1.Function);
-      slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protect, &protect);
-      return old;
-    }
-  }
-  return nullptr;
+  return reinterpret_cast<FindNext>(PatchImport("FindNextFileW", reinterpret_cast<ULONG_PTR>(replacement)));
+}
+
+// FindClose that closes the search but answers failure.
+using FindCloseFn = BOOL(WINAPI*)(HANDLE);
+FindCloseFn realFindClose = nullptr;
+
+BOOL WINAPI FailingFindClose(HANDLE search) {
+  realFindClose(search);
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
 }
 
 TEST_F(Tree, ListingCutShortIsReportedNotShortened) {
@@ -154,6 +167,32 @@ TEST_F(Tree, ListingCutShortIsReportedNotShortened) {
 
   // With the real function back the same listing is whole.
   EXPECT_EQ(find.GetList(dir / L"*", 0xFFFF, list), 4u);
+}
+
+TEST_F(Tree, FailedCloseOfTheSearchIsReported) {
+  realFindClose =
+      reinterpret_cast<FindCloseFn>(PatchImport("FindClose", reinterpret_cast<ULONG_PTR>(&FailingFindClose)));
+  ASSERT_NE(realFindClose, nullptr);
+  std::vector<WIN32_FIND_DATAW> list;
+  FilesFind find;
+  const std::wstring listed = Thrown([&] { find.GetList(dir / L"*", 0xFFFF, list); });
+  const std::wstring status = Thrown([&] { find.Status(dir / L"f1.txt"); });
+  const unsigned short missing = find.Status(dir / L"missing");  // no search to close
+  PatchImport("FindClose", reinterpret_cast<ULONG_PTR>(realFindClose));
+
+  struct Case {
+    const char* name;
+    const std::wstring& report;
+    const wchar_t* signature;
+  } cases[] = {{"list", listed, L"GetList("}, {"status", status, L"Status("}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Has(c.report, L"Ошибка в методе \"")) << c.name;
+    EXPECT_TRUE(Has(c.report, c.signature)) << c.name;
+    EXPECT_TRUE(Has(c.report, L"\nСистемный дескриптор поиска локальных файлов не закрыт.\n")) << c.name;
+    EXPECT_TRUE(Has(c.report, L"Last Error: 6.")) << c.name;
+  }
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(find.Status(dir / L"f1.txt"), 2u);
 }
 
 }  // namespace

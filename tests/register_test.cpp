@@ -70,7 +70,7 @@ TEST_F(ScratchKey, CreateReportsTellWhatWentWrong) {
 
   // A leading backslash is a bad path name for the system: the code it returned is described.
   report = Thrown([&] { RegisterHKLM key(L"\\" + path_, L"", REG_OPTION_NON_VOLATILE, KEY_READ); });
-  EXPECT_TRUE(Has(report, L"\nКлюч не создан!\n") || Has(report, L"Ключ не создан!")) << report;
+  EXPECT_TRUE(Has(report, L"\nКлюч не создан!\n")) << report.size();
   EXPECT_TRUE(Has(report, L"Last Error: 161.")) << report;
 }
 
@@ -155,7 +155,17 @@ TEST_F(ScratchKey, WrongTypesAndMissingValues) {
   EXPECT_TRUE(Has(report, L"Значение реестра (Missing), определяемое параметром sValueName, не существует!"))
       << report.size();
   EXPECT_TRUE(Has(report, L"Last Error: 2.")) << report.size();
-  EXPECT_TRUE(Has(report, L"QueryValue(")) << report.size();
+  EXPECT_TRUE(Has(report, L"Utils::Register<-2147483646>::QueryValue(")) << report.size();
+}
+
+TEST(RegisterReal, SizeQueryThatKeepsAskingForMoreIsBounded) {
+  // The performance-data root answers every size query with ERROR_MORE_DATA and no size.
+  RegisterHKLM key(kPolicies, L"", REG_OPTION_NON_VOLATILE, KEY_READ);
+  key.Close();
+  key.hPreDefined = HKEY_PERFORMANCE_DATA;
+  const std::wstring report = Thrown([&] { key.QueryValue(L"Global"); });
+  EXPECT_TRUE(Has(report, L"\nСвойства ключа не получены!\n")) << report.size();
+  EXPECT_TRUE(Has(report, L"Last Error: 234.")) << report.size();
 }
 
 TEST(RegisterReal, EnableLuaReadsAsDword) {
@@ -179,6 +189,50 @@ TEST_F(ScratchKey, CloseLeavesNoKeyAndCanBeRepeated) {
   key.Close();  // nothing to close
   key.SecurityCleanup();
   EXPECT_EQ(key.pSD, nullptr);
+}
+
+TEST_F(ScratchKey, SecurityCleanupFreesAndClearsWhatIsSet) {
+  RegisterHKLM key(path_, L"", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS);
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID sid = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &sid));
+  key.pACL = static_cast<PACL>(LocalAlloc(LMEM_FIXED, 64));
+  key.pSID = sid;
+  key.pSD = LocalAlloc(LMEM_FIXED, SECURITY_DESCRIPTOR_MIN_LENGTH);
+  ASSERT_NE(key.pACL, nullptr);
+  ASSERT_NE(key.pSD, nullptr);
+  key.SecurityCleanup();
+  EXPECT_EQ(key.pACL, nullptr);
+  EXPECT_EQ(key.pSID, nullptr);
+  EXPECT_EQ(key.pSD, nullptr);
+}
+
+TEST_F(ScratchKey, KeyHandleAndRootFailures) {
+  RegisterHKLM key(path_, L"", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS);
+
+  std::wstring report = Thrown([&] { key._Close(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234))); });
+  EXPECT_TRUE(Has(report, L"Utils::Register<-2147483646>::_Close(")) << report.size();
+  EXPECT_TRUE(Has(report, L"\nСистемный дескриптор ключа не закрыт!\n")) << report.size();
+  EXPECT_TRUE(Has(report, L"Last Error: 6.")) << report.size();  // the code RegCloseKey returned
+  EXPECT_NE(key.hKey, nullptr);
+
+  // A root outside the query's list.
+  key.hPreDefined = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234));
+  key.Close();
+  report = Thrown([&] { key.QueryValue(L"Flag"); });
+  EXPECT_TRUE(Has(report, L"\nВетвь реестра в парамтре шаблона класса указана неверно!\r\nВетвь реестра может быть "
+                          L"одной из следующих: HKEY_CURRENT_CONFIG, HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
+                          L"HKEY_LOCAL_MACHINE, HKEY_PERFORMANCE_DATA, HKEY_PERFORMANCE_NLSTEXT, "
+                          L"HKEY_PERFORMANCE_TEXT, HKEY_USERS.\n"))
+      << report.size();
+  EXPECT_FALSE(Has(report, L"Last Error")) << report.size();
+
+  // No root at all.
+  key.hPreDefined = nullptr;
+  report = Thrown([&] { key.GetKey(); });
+  EXPECT_TRUE(Has(report, L"GetPreDefinedKey(")) << report.size();
+  EXPECT_TRUE(Has(report, L"\nОтсутствует предопределённый дескриптор ключа!\n")) << report.size();
+  EXPECT_FALSE(Has(report, L"Last Error")) << report.size();
 }
 
 }  // namespace
