@@ -117,6 +117,7 @@ size_t MaxFixed(const unsigned short digits) {
 // (exact binary value, ties to even), without touching any locale. out has MaxFixed(digits) room.
 size_t WriteFixed(wchar_t* out, const double value, const unsigned short digits) {
   if (const size_t n = WriteFixedShort(out, value, digits)) return n;
+  if (std::isnan(value)) return Widen(out, "nan", "nan" + 3);  // whatever its sign bit (0.0 / 0.0 sets it)
   const size_t need = MaxFixed(digits);
   char small[512];
   std::unique_ptr<char[]> large;

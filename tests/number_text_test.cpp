@@ -106,6 +106,8 @@ TEST(NumToStrW, WriterTable) {
       {NumToStrW<double>(kInf, 2), L"inf"},
       {NumToStrW<double>(-kInf, 2), L"-inf"},
       {NumToStrW<double>(std::numeric_limits<double>::quiet_NaN(), 2), L"nan"},
+      {NumToStrW<double>(-std::numeric_limits<double>::quiet_NaN(), 0), L"nan"},  // a NaN's sign is not written
+      {NumToStrW<float>(-std::numeric_limits<float>::quiet_NaN(), 3), L"nan"},
       {NumToStrW<float>(-kInfF, 0), L"-inf"},
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
@@ -157,7 +159,8 @@ TEST(NumToStrW, EqualsTheGeneralFixedFormatter) {
     }
     const unsigned short digits = static_cast<unsigned short>(random() % 41);
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-    const std::wstring expected(buffer, r.ptr);
+    // Every NaN is "nan"; the general formatter writes "-nan" when its sign bit is set.
+    const std::wstring expected = std::isnan(value) ? std::wstring(L"nan") : std::wstring(buffer, r.ptr);
     ASSERT_EQ(NumToStrW<double>(value, digits), expected) << Show(value) << " with " << digits;
   }
 }
