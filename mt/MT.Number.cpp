@@ -117,6 +117,7 @@ size_t MaxFixed(const unsigned short digits) {
 // (exact binary value, ties to even), without touching any locale. out has MaxFixed(digits) room.
 size_t WriteFixed(wchar_t* out, const double value, const unsigned short digits) {
   if (const size_t n = WriteFixedShort(out, value, digits)) return n;
+  if (std::isnan(value)) return Widen(out, "nan", "nan" + 3);  // whatever its sign bit (0.0 / 0.0 sets it)
   const size_t need = MaxFixed(digits);
   char small[512];
   std::unique_ptr<char[]> large;
@@ -281,17 +282,9 @@ template <typename T> const wchar_t* TypeTextW() {
   else return L"double";
 }
 
-template const wchar_t* TypeTextW<bool>();
-template const wchar_t* TypeTextW<char>();
-template const wchar_t* TypeTextW<unsigned char>();
-template const wchar_t* TypeTextW<short>();
-template const wchar_t* TypeTextW<unsigned short>();
-template const wchar_t* TypeTextW<int>();
-template const wchar_t* TypeTextW<unsigned int>();
-template const wchar_t* TypeTextW<long long>();
-template const wchar_t* TypeTextW<unsigned long long>();
-template const wchar_t* TypeTextW<float>();
-template const wchar_t* TypeTextW<double>();
+#define SCRIVO_TYPE_TEXT(T) template const wchar_t* TypeTextW<T>();
+SCRIVO_NUMBER_TYPES(SCRIVO_TYPE_TEXT)
+#undef SCRIVO_TYPE_TEXT
 }  // namespace Detail
 
 template <typename T> T StringToNumberW(const std::wstring& text) {
@@ -321,17 +314,9 @@ template <typename T> T StringToNumberW(const std::wstring& text) {
   }
 }
 
-template bool StringToNumberW<bool>(const std::wstring&);
-template char StringToNumberW<char>(const std::wstring&);
-template unsigned char StringToNumberW<unsigned char>(const std::wstring&);
-template short StringToNumberW<short>(const std::wstring&);
-template unsigned short StringToNumberW<unsigned short>(const std::wstring&);
-template int StringToNumberW<int>(const std::wstring&);
-template unsigned int StringToNumberW<unsigned int>(const std::wstring&);
-template long long StringToNumberW<long long>(const std::wstring&);
-template unsigned long long StringToNumberW<unsigned long long>(const std::wstring&);
-template float StringToNumberW<float>(const std::wstring&);
-template double StringToNumberW<double>(const std::wstring&);
+#define SCRIVO_READER(T) template T StringToNumberW<T>(const std::wstring&);
+SCRIVO_NUMBER_TYPES(SCRIVO_READER)
+#undef SCRIVO_READER
 
 template <typename T> size_t MaxNumberTextW(const unsigned short digits) {
   if constexpr (std::is_floating_point_v<T>) return MaxFixed(digits);
@@ -365,17 +350,7 @@ template <typename T> void AppendNumberW(std::wstring& out, const T value, const
   template size_t MaxNumberTextW<T>(const unsigned short);                             \
   template size_t WriteNumberW<T>(wchar_t*, const T, const unsigned short);            \
   template void AppendNumberW<T>(std::wstring&, const T, const unsigned short);
-SCRIVO_NUMBER_TEXT(bool)
-SCRIVO_NUMBER_TEXT(char)
-SCRIVO_NUMBER_TEXT(unsigned char)
-SCRIVO_NUMBER_TEXT(short)
-SCRIVO_NUMBER_TEXT(unsigned short)
-SCRIVO_NUMBER_TEXT(int)
-SCRIVO_NUMBER_TEXT(unsigned int)
-SCRIVO_NUMBER_TEXT(long long)
-SCRIVO_NUMBER_TEXT(unsigned long long)
-SCRIVO_NUMBER_TEXT(float)
-SCRIVO_NUMBER_TEXT(double)
+SCRIVO_NUMBER_TYPES(SCRIVO_NUMBER_TEXT)
 #undef SCRIVO_NUMBER_TEXT
 
 }  // namespace String

@@ -20,6 +20,15 @@
 
 #include "utils/Utils.Strings.h"
 
+// The value types in their fixed order, for explicit instantiations: X(T) for each type.
+#define SCRIVO_INTEGER_TYPES_BUT_BOOL(X) \
+  X(char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned int) X(long long) X(unsigned long long)
+#define SCRIVO_INTEGER_TYPES(X) X(bool) SCRIVO_INTEGER_TYPES_BUT_BOOL(X)
+#define SCRIVO_REAL_TYPES(X) X(float) X(double)
+#define SCRIVO_NUMBER_TYPES(X) SCRIVO_INTEGER_TYPES(X) SCRIVO_REAL_TYPES(X)
+// The element types of the array readers (a bool array is read as unsigned char).
+#define SCRIVO_NUMBER_TYPES_BUT_BOOL(X) SCRIVO_INTEGER_TYPES_BUT_BOOL(X) SCRIVO_REAL_TYPES(X)
+
 namespace Utils {
 
 // Text of a float or double with `digits` decimals (fixed notation).

@@ -124,28 +124,9 @@ unsigned long long StringToVector(const std::wstring& text, std::vector<T>& valu
   template unsigned long long StringToArray<T>(std::wstring, T*, const unsigned long long, const std::wstring&); \
   template unsigned long long StringToVector<T>(const std::wstring&, std::vector<T>&, const std::wstring&);
 
-SCRIVO_WRITERS(bool)
-SCRIVO_WRITERS(char)
-SCRIVO_WRITERS(unsigned char)
-SCRIVO_WRITERS(short)
-SCRIVO_WRITERS(unsigned short)
-SCRIVO_WRITERS(int)
-SCRIVO_WRITERS(unsigned int)
-SCRIVO_WRITERS(long long)
-SCRIVO_WRITERS(unsigned long long)
-SCRIVO_REAL_WRITERS(float)
-SCRIVO_REAL_WRITERS(double)
-
-SCRIVO_READERS(char)
-SCRIVO_READERS(unsigned char)
-SCRIVO_READERS(short)
-SCRIVO_READERS(unsigned short)
-SCRIVO_READERS(int)
-SCRIVO_READERS(unsigned int)
-SCRIVO_READERS(long long)
-SCRIVO_READERS(unsigned long long)
-SCRIVO_READERS(float)
-SCRIVO_READERS(double)
+SCRIVO_INTEGER_TYPES(SCRIVO_WRITERS)
+SCRIVO_REAL_TYPES(SCRIVO_REAL_WRITERS)
+SCRIVO_NUMBER_TYPES_BUT_BOOL(SCRIVO_READERS)
 
 #undef SCRIVO_WRITERS
 #undef SCRIVO_REAL_WRITERS

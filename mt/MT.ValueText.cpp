@@ -45,6 +45,14 @@ unsigned long long AppendPieces(const std::wstring& text, size_t first, const si
   }
 }
 
+// Appends the items, every one but the last followed by `separator`.
+void AppendJoined(std::wstring& text, const Items& items, const wchar_t separator) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) text.push_back(separator);
+    text += items[i];
+  }
+}
+
 // Position of the first of a or b at or after `from` (the text holds one of them at its end).
 size_t FindEither(const std::wstring& text, size_t from, const wchar_t a, const wchar_t b) {
   while (text[from] != a && text[from] != b) ++from;
@@ -67,10 +75,7 @@ void CheckSplit1(const std::wstring& text, const std::wstring& separators) {
 std::wstring VectorToString(const Items& items, const std::wstring& separators) {
   Detail::CheckJoin1(separators);
   std::wstring text;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i) text.push_back(separators[0]);
-    text += items[i];
-  }
+  AppendJoined(text, items, separators[0]);
   return text;
 }
 
@@ -79,10 +84,7 @@ std::wstring Vector2ToString(const Rows& rows, const std::wstring& separators) {
   std::wstring text;
   for (size_t r = 0; r < rows.size(); ++r) {
     if (r) text.push_back(separators[0]);
-    for (size_t i = 0; i < rows[r].size(); ++i) {
-      if (i) text.push_back(separators[1]);
-      text += rows[r][i];
-    }
+    AppendJoined(text, rows[r], separators[1]);
   }
   return text;
 }
@@ -94,10 +96,7 @@ std::wstring Vector3ToString(const Planes& planes, const std::wstring& separator
     if (p) text.push_back(separators[0]);
     for (size_t r = 0; r < planes[p].size(); ++r) {
       if (r) text.push_back(separators[1]);
-      for (size_t i = 0; i < planes[p][r].size(); ++i) {
-        if (i) text.push_back(separators[2]);
-        text += planes[p][r][i];
-      }
+      AppendJoined(text, planes[p][r], separators[2]);
     }
   }
   return text;

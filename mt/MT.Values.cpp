@@ -56,40 +56,15 @@ unsigned long long GetKeyArray(Utils::Tavrin& doc, const std::wstring& key, T* v
 #define SCRIVO_ARRAY_READERS(T)                                                                                 \
   template unsigned long long GetKeyArray<T>(Utils::Tavrin&, const std::wstring&, T*, const unsigned long long);
 
-SCRIVO_INTEGER_WORKERS(bool)
-SCRIVO_INTEGER_WORKERS(char)
-SCRIVO_INTEGER_WORKERS(unsigned char)
-SCRIVO_INTEGER_WORKERS(short)
-SCRIVO_INTEGER_WORKERS(unsigned short)
-SCRIVO_INTEGER_WORKERS(int)
-SCRIVO_INTEGER_WORKERS(unsigned int)
-SCRIVO_INTEGER_WORKERS(long long)
-SCRIVO_INTEGER_WORKERS(unsigned long long)
-SCRIVO_REAL_WORKERS(float)
-SCRIVO_REAL_WORKERS(double)
+SCRIVO_INTEGER_TYPES(SCRIVO_INTEGER_WORKERS)
+SCRIVO_REAL_TYPES(SCRIVO_REAL_WORKERS)
+SCRIVO_NUMBER_TYPES(SCRIVO_READERS)
+SCRIVO_NUMBER_TYPES_BUT_BOOL(SCRIVO_ARRAY_READERS)
 
-SCRIVO_READERS(bool)
-SCRIVO_READERS(char)
-SCRIVO_READERS(unsigned char)
-SCRIVO_READERS(short)
-SCRIVO_READERS(unsigned short)
-SCRIVO_READERS(int)
-SCRIVO_READERS(unsigned int)
-SCRIVO_READERS(long long)
-SCRIVO_READERS(unsigned long long)
-SCRIVO_READERS(float)
-SCRIVO_READERS(double)
-
-SCRIVO_ARRAY_READERS(char)
-SCRIVO_ARRAY_READERS(unsigned char)
-SCRIVO_ARRAY_READERS(short)
-SCRIVO_ARRAY_READERS(unsigned short)
-SCRIVO_ARRAY_READERS(int)
-SCRIVO_ARRAY_READERS(unsigned int)
-SCRIVO_ARRAY_READERS(long long)
-SCRIVO_ARRAY_READERS(unsigned long long)
-SCRIVO_ARRAY_READERS(float)
-SCRIVO_ARRAY_READERS(double)
+#undef SCRIVO_INTEGER_WORKERS
+#undef SCRIVO_REAL_WORKERS
+#undef SCRIVO_READERS
+#undef SCRIVO_ARRAY_READERS
 
 }  // namespace Values
 }  // namespace MT

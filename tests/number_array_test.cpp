@@ -9,30 +9,15 @@
 #include <vector>
 
 #include "mt/MT.NumberArray.h"
+#include "support/Reports.h"
 
 using namespace Utils::String;
 
+using TestSupport::EndsWith;
+using TestSupport::Thrown;
+using TestSupport::Utf8;
+
 namespace {
-
-template <typename F> std::wstring Thrown(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
-bool EndsWith(const std::wstring& text, const std::wstring& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 128 ? char(c) : '?';
-  return out;
-}
 
 // A caller array of `size` elements of T followed by a guard, all filled with a sentinel byte.
 template <typename T> class Buffer {
@@ -103,10 +88,10 @@ TEST(ArrayToString, WriterTable) {
 
 TEST(ArrayToString, RefusesANullArrayAndAMissingSeparator) {
   const std::wstring null = Thrown([] { ArrayToString<int>(nullptr, 3, L","); });
-  EXPECT_TRUE(EndsWith(null, L"\nУказатель на первую ячейку массива не инициализирован!\n")) << Narrow(null);
+  EXPECT_TRUE(EndsWith(null, L"\nУказатель на первую ячейку массива не инициализирован!\n")) << Utf8(null);
   EXPECT_NE(null.find(L"Utils::String::ArrayToString<int>(const int *const ,const unsigned __int64,const class "),
             std::wstring::npos)
-      << Narrow(null);
+      << Utf8(null);
   const std::wstring nullReal = Thrown([] { ArrayToString<double>(nullptr, 1, 2, L","); });
   EXPECT_NE(nullReal.find(L"ArrayToString<double>(const double *const ,const unsigned __int64,const unsigned short,"),
             std::wstring::npos);
@@ -127,9 +112,9 @@ TEST(StringToArray, StoresAtMostCountAndNothingPastIt) {
   };
   for (const Case& c : cases) {
     Buffer<int> buffer(c.count);
-    EXPECT_EQ(StringToArray<int>(c.text, buffer.data(), c.count, L","), c.stored.size()) << Narrow(c.text);
-    for (size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(buffer.at(i), c.stored[i]) << Narrow(c.text) << " " << i;
-    EXPECT_TRUE(buffer.UntouchedFrom(c.stored.size())) << Narrow(c.text);
+    EXPECT_EQ(StringToArray<int>(c.text, buffer.data(), c.count, L","), c.stored.size()) << Utf8(c.text);
+    for (size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(buffer.at(i), c.stored[i]) << Utf8(c.text) << " " << i;
+    EXPECT_TRUE(buffer.UntouchedFrom(c.stored.size())) << Utf8(c.text);
   }
   // A larger caller array keeps its contents after the stored elements.
   Buffer<int> wide(5);
@@ -188,8 +173,8 @@ TEST(StringToArray, AFailedReadStoresNothing) {
   for (const Case& c : cases) {
     Buffer<int> buffer(c.count);
     const std::wstring report = Thrown([&] { StringToArray<int>(c.text, buffer.data(), c.count, L","); });
-    EXPECT_TRUE(EndsWith(report, L"\n" + c.message + L"\n")) << Narrow(c.text) << ": " << Narrow(report);
-    EXPECT_TRUE(buffer.UntouchedFrom(0)) << Narrow(c.text);
+    EXPECT_TRUE(EndsWith(report, L"\n" + c.message + L"\n")) << Utf8(c.text) << ": " << Utf8(report);
+    EXPECT_TRUE(buffer.UntouchedFrom(0)) << Utf8(c.text);
   }
   const std::wstring empty = Thrown([] {
     int one;
@@ -205,7 +190,7 @@ TEST(StringToArray, AFailedReadStoresNothing) {
 
 TEST(StringToArray, RefusesANullArrayWithACount) {
   const std::wstring report = Thrown([] { StringToArray<double>(L"1,2", nullptr, 2, L","); });
-  EXPECT_TRUE(EndsWith(report, L"\nУказатель на первую ячейку массива не инициализирован!\n")) << Narrow(report);
+  EXPECT_TRUE(EndsWith(report, L"\nУказатель на первую ячейку массива не инициализирован!\n")) << Utf8(report);
   EXPECT_NE(report.find(L"unsigned __int64 __cdecl Utils::String::StringToArray<double>(class "), std::wstring::npos);
   // A count of 0 reads nothing into the array, which may then be null.
   EXPECT_EQ(StringToArray<double>(L"1,2", nullptr, 0, L","), 0u);
@@ -232,8 +217,8 @@ template <typename T> void RoundTrips(std::mt19937_64& random, const unsigned sh
     if constexpr (std::is_floating_point_v<T>) text = ArrayToString<T>(values.data(), n, digits, L",");
     else text = ArrayToString<T>(values.data(), n, L",");
     Buffer<T> back(n + 3);
-    ASSERT_EQ(StringToArray<T>(text, back.data(), n + 3, L","), n) << Narrow(text);
-    for (size_t i = 0; i < n; ++i) ASSERT_EQ(back.at(i), values[i]) << Narrow(text);
+    ASSERT_EQ(StringToArray<T>(text, back.data(), n + 3, L","), n) << Utf8(text);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(back.at(i), values[i]) << Utf8(text);
     ASSERT_TRUE(back.UntouchedFrom(n));
   }
 }

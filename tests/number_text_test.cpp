@@ -13,28 +13,16 @@
 #include <vector>
 
 #include "mt/MT.Number.h"
+#include "support/Reports.h"
 
 using Utils::NumToStrW;
 using Utils::String::AppendNumberW;
 using Utils::String::StringToNumberW;
 
+using TestSupport::Thrown;
+using TestSupport::Utf8;
+
 namespace {
-
-template <typename F> std::wstring Thrown(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 128 ? char(c) : '?';
-  return out;
-}
 
 template <typename T> std::string Show(T value) {
   if constexpr (std::is_floating_point_v<T>) {
@@ -106,6 +94,8 @@ TEST(NumToStrW, WriterTable) {
       {NumToStrW<double>(kInf, 2), L"inf"},
       {NumToStrW<double>(-kInf, 2), L"-inf"},
       {NumToStrW<double>(std::numeric_limits<double>::quiet_NaN(), 2), L"nan"},
+      {NumToStrW<double>(-std::numeric_limits<double>::quiet_NaN(), 0), L"nan"},  // a NaN's sign is not written
+      {NumToStrW<float>(-std::numeric_limits<float>::quiet_NaN(), 3), L"nan"},
       {NumToStrW<float>(-kInfF, 0), L"-inf"},
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
@@ -157,7 +147,8 @@ TEST(NumToStrW, EqualsTheGeneralFixedFormatter) {
     }
     const unsigned short digits = static_cast<unsigned short>(random() % 41);
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-    const std::wstring expected(buffer, r.ptr);
+    // Every NaN is "nan"; the general formatter writes "-nan" when its sign bit is set.
+    const std::wstring expected = std::isnan(value) ? std::wstring(L"nan") : std::wstring(buffer, r.ptr);
     ASSERT_EQ(NumToStrW<double>(value, digits), expected) << Show(value) << " with " << digits;
   }
 }
@@ -256,7 +247,7 @@ TEST(StringToNumberW, ReaderTable) {
       Reads<double>((L"0." + std::wstring(323, L'0') + L"5"), std::numeric_limits<double>::denorm_min()),
   };
   for (const ReadCase& c : cases) {
-    EXPECT_TRUE(c.check(c.text)) << "text \"" << Narrow(c.text).substr(0, 60) << "\"";
+    EXPECT_TRUE(c.check(c.text)) << "text \"" << Utf8(c.text).substr(0, 60) << "\"";
   }
 }
 
@@ -282,8 +273,8 @@ TEST(StringToNumberW, TextsThatAreNoNumberFailForEveryType) {
     for (size_t r = 0; r < readers.size(); ++r) {
       const std::wstring report = Thrown([&] { readers[r](text); });
       const std::wstring tail = L"\nСтрока \"" + text + L"\" не является числом.\n";
-      ASSERT_GE(report.size(), tail.size()) << Narrow(text);
-      EXPECT_EQ(report.substr(report.size() - tail.size()), tail) << Narrow(text) << " reader " << r;
+      ASSERT_GE(report.size(), tail.size()) << Utf8(text);
+      EXPECT_EQ(report.substr(report.size() - tail.size()), tail) << Utf8(text) << " reader " << r;
     }
   }
 }
@@ -305,7 +296,7 @@ TEST(StringToNumberW, ReportNamesTheReaderOfItsType) {
   for (const Case& c : cases) {
     const std::wstring head = std::wstring(L"Ошибка в методе \"") + c.type + L" __cdecl Utils::String::StringToNumberW<" +
                               c.type + L">(const " + wstring + L" &)\"!\r\nFile: \"mt/MT.Number.cpp\"\r\nLine: ";
-    EXPECT_EQ(c.report.substr(0, head.size()), head) << Narrow(c.type);
+    EXPECT_EQ(c.report.substr(0, head.size()), head) << Utf8(c.type);
     const std::wstring tail = L"\r\n\nСтрока \"x\" не является числом.\n";
     const size_t lineEnd = c.report.find(tail, head.size());
     ASSERT_NE(lineEnd, std::wstring::npos);
@@ -322,12 +313,12 @@ template <typename T> void IntegerRoundTrips(std::mt19937_64& random) {
     const T value = static_cast<T>(random());
     std::wstring text;
     AppendNumberW<T>(text, value, 0);
-    ASSERT_TRUE(Same(StringToNumberW<T>(text), value)) << Narrow(text);
+    ASSERT_TRUE(Same(StringToNumberW<T>(text), value)) << Utf8(text);
   }
   for (T value : {std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), T(0)}) {
     std::wstring text;
     AppendNumberW<T>(text, value, 0);
-    ASSERT_TRUE(Same(StringToNumberW<T>(text), value)) << Narrow(text);
+    ASSERT_TRUE(Same(StringToNumberW<T>(text), value)) << Utf8(text);
   }
 }
 }  // namespace

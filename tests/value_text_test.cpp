@@ -6,36 +6,21 @@
 #include <vector>
 
 #include "mt/MT.ValueText.h"
+#include "support/Reports.h"
 
 using namespace Utils::String;
 
+using TestSupport::EndsWith;
+using TestSupport::Thrown;
+using TestSupport::Utf8;
+
 namespace {
-
-template <typename F> std::wstring Thrown(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
-bool EndsWith(const std::wstring& text, const std::wstring& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 128 ? char(c) : '?';
-  return out;
-}
 
 // Compact picture of nested items: items joined by ',' rows by ';' planes by '|', each item in
 // brackets so that empty items show.
 std::string Show(const Items& items) {
   std::string out;
-  for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + ("<" + Narrow(items[i]) + ">");
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + ("<" + Utf8(items[i]) + ">");
   return out;
 }
 std::string Show(const Rows& rows) {
@@ -74,8 +59,8 @@ TEST(StringToVector, SplitTable) {
   for (const Case& c : cases) {
     Items items = {L"old", L"older"};
     const unsigned long long n = StringToVector(c.text, items, L",");
-    EXPECT_EQ(Show(items), c.items) << Narrow(c.text);
-    EXPECT_EQ(n, items.size()) << Narrow(c.text);
+    EXPECT_EQ(Show(items), c.items) << Utf8(c.text);
+    EXPECT_EQ(n, items.size()) << Utf8(c.text);
   }
 }
 
@@ -98,8 +83,8 @@ TEST(StringToVector2, SplitTable) {
   };
   for (const Case& c : cases) {
     Rows rows = {{L"old"}};
-    EXPECT_EQ(StringToVector2(c.text, rows, L";,"), c.items) << Narrow(c.text);
-    EXPECT_EQ(Show(rows), c.rows) << Narrow(c.text);
+    EXPECT_EQ(StringToVector2(c.text, rows, L";,"), c.items) << Utf8(c.text);
+    EXPECT_EQ(Show(rows), c.rows) << Utf8(c.text);
   }
 }
 
@@ -123,8 +108,8 @@ TEST(StringToVector3, SplitTable) {
   };
   for (const Case& c : cases) {
     Planes planes = {{{L"old"}}};
-    EXPECT_EQ(StringToVector3(c.text, planes, L"|;,"), c.items) << Narrow(c.text);
-    EXPECT_EQ(Show(planes), c.planes) << Narrow(c.text);
+    EXPECT_EQ(StringToVector3(c.text, planes, L"|;,"), c.items) << Utf8(c.text);
+    EXPECT_EQ(Show(planes), c.planes) << Utf8(c.text);
   }
 }
 
@@ -263,12 +248,12 @@ TEST(FindFirstOfSymbolsW, FindsInsideTheRange) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FindFirstOfSymbolsW(c.text, c.symbols, c.start, c.count), c.expected)
-        << Narrow(c.text) << " " << Narrow(c.symbols) << " " << c.start;
+        << Utf8(c.text) << " " << Utf8(c.symbols) << " " << c.start;
 }
 
 TEST(FindFirstOfSymbolsW, RangeFailures) {
   const std::wstring zeroCount = Thrown([] { FindFirstOfSymbolsW(L"abc", L"b", 0, 0); });
-  EXPECT_TRUE(EndsWith(zeroCount, L"\r\nОтсутствует количество элементов.")) << Narrow(zeroCount);
+  EXPECT_TRUE(EndsWith(zeroCount, L"\r\nОтсутствует количество элементов.")) << Utf8(zeroCount);
   EXPECT_NE(zeroCount.find(L"Utils::String::FindFirstOfSymbolsW("), std::wstring::npos);
   const std::wstring empty = Thrown([] { FindFirstOfSymbolsW(L"", L"b", 0, 1); });
   EXPECT_NE(empty.find(L"Количество всех элементов равно нулю.\n"), std::wstring::npos);

@@ -8,31 +8,16 @@
 
 #include "mt/MT.Values.h"
 #include "support/BoxCapture.h"
+#include "support/Reports.h"
 #include "utils/Utils.Scrivo.h"
 
 using namespace MT::Values;
 
+using TestSupport::EndsWith;
+using TestSupport::Thrown;
+using TestSupport::Utf8;
+
 namespace {
-
-template <typename F> std::wstring Thrown(F&& f) {
-  try {
-    f();
-  } catch (const std::wstring& text) {
-    return text;
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return L"";
-}
-
-bool EndsWith(const std::wstring& text, const std::wstring& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 128 ? char(c) : '?';
-  return out;
-}
 
 class Workers : public testing::Test {
  protected:
@@ -115,7 +100,7 @@ TEST_F(Workers, ScalarReaders) {
       {Thrown([&] { GetKey<int>(doc, L"Nope"); }), L"\nПопытка чтения несуществующего ключа: \"Nope\".\n"},
       {Thrown([&] { GetKey<double>(doc, L"Bars"); }), L"\nСтрока \"1,2,3\" не является числом.\n"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(EndsWith(c.report, c.tail)) << Narrow(c.report);
+  for (const Case& c : cases) EXPECT_TRUE(EndsWith(c.report, c.tail)) << Utf8(c.report);
   EXPECT_EQ(doc.sText, before);
 }
 
@@ -184,7 +169,7 @@ TEST_F(Workers, FailedArrayCallsChangeNothing) {
       {Thrown([&] { GetKeyArray<int>(doc, L"Nope", back, 3); }), L"\nПопытка чтения несуществующего ключа: \"Nope\".\n"},
       {Thrown([&] { GetKeyArray<int>(doc, L"Word", back, 3); }), L"\nСтрока \"abc\" не является числом.\n"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(EndsWith(c.report, c.tail)) << Narrow(c.report);
+  for (const Case& c : cases) EXPECT_TRUE(EndsWith(c.report, c.tail)) << Utf8(c.report);
   EXPECT_EQ(doc.sText, before);
   EXPECT_EQ(back[0], 4);
   // A count of 0 stores nothing and returns 0.
