@@ -386,6 +386,13 @@ TEST(ArrayBinding, FailuresLeaveNoViewAndTheArrayUntouched) {
   EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nИзмерение 2 не имеет размера!");
   r = Failure([&] { W2 view(true, data, u64{6}); });
   EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nИзмерение 1 не имеет размера!");
+  // A zero size read before the end mark is the first failure: named by CalcSizes and printed.
+  auto zeroFirst = ThrownAndPrinted([&] { W3 view(true, data, u64{0}, END); });
+  r = Parse(zeroFirst.first);
+  EXPECT_EQ(r.signature, L"unsigned __int64 __cdecl Utils::Array::Base<int,3>::CalcSizes(const " + kVector + L" &," +
+                             kVector + L" &) const");
+  EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nИзмерение 0 не имеет размера!");
+  EXPECT_EQ(zeroFirst.second, Utf8(zeroFirst.first));
   View<int, 3> view;
   r = Failure([&] { view.Init(L"v", true, data, Vec{2, END, 3}); });
   EXPECT_EQ(r.signature, L"unsigned __int64 __cdecl Utils::Array::Base<int,3>::ReadDims(const " + kVector + L" &)");

@@ -313,7 +313,10 @@ unsigned __int64 Base<T, N>::ReadDimsFrom(Cursor& cursor, const char* params) {
   const unsigned __int64 count = ReadList(cursor, vDims, N);
   // An end mark where a later size is due would leave fewer dimensions than the callers
   // walk. An end mark in place of the first size leaves no sizes, which Size reports.
-  if (count != 0 && count < N) {
+  // A zero size read before the end mark comes first: SetDims reports it.
+  bool zero = false;
+  for (const unsigned __int64 size : vDims) zero = zero || size == 0;
+  if (count != 0 && count < N && !zero) {
     Fail(Signature("unsigned __int64 __cdecl ", params), __LINE__,
          ErrorPrefix() + L"Измерение " + std::to_wstring(count) + L" не имеет размера!", false);
   }
