@@ -524,6 +524,28 @@ TEST(ArrayDirectIndex, ViewWithoutDimensionsFailsInSizeWithoutBox) {
 // ---------------------------------------------------------------------------------------------
 // Index vectors and element access.
 
+// The vector forms read their list whole even when it is the vector they fill, or the
+// view's own sizes or name.
+TEST(ArrayVectorLists, ListMayBeTheVectorFilled) {
+  Vec list = {4, 5, 6};
+  EXPECT_EQ((Utils::Array::Base<int, 2>::ReadVarArgs(list, list, 3)), 2u);
+  EXPECT_EQ(list, (Vec{4, 5}));
+
+  int data[24];
+  View<int, 3> view;
+  view.Init(L"own", false, data, Vec{2, 3, 4});
+  Vec indexes = {1, 2};
+  EXPECT_EQ(view.ReadIndexes(indexes, indexes), 3u);
+  EXPECT_EQ(indexes, (Vec{1, 2, 0}));
+  EXPECT_EQ(view.ReadDims(view.vDims), 24u);
+  EXPECT_EQ(view.vDims, (Vec{2, 3, 4}));
+  EXPECT_EQ(view.vProducts, (Vec{24, 12, 4, 1}));
+  EXPECT_EQ(view.Init(view.sName, true, data, view.vDims), 24u);
+  EXPECT_EQ(view.sName, L"own");
+  EXPECT_EQ(view.vDims, (Vec{2, 3, 4}));
+  EXPECT_FALSE(view.bReverse);
+}
+
 TEST(ArrayReadIndexes, PadsWithZerosAndLeavesTheCursor) {
   View<int, 3> view;
   view.SetDims({2, 3, 4});
