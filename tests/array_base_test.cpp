@@ -18,6 +18,9 @@
 
 namespace {
 
+using TestSupport::EndsWith;
+using TestSupport::Has;
+using TestSupport::StartsWith;
 using TestSupport::StdOutCapture;
 using TestSupport::Thrown;
 using TestSupport::Utf8;
@@ -63,9 +66,9 @@ struct Report {
 Report Parse(const std::wstring& report) {
   Report r;
   const std::wstring head = L"Ошибка в методе \"";
-  EXPECT_EQ(report.compare(0, head.size(), head), 0) << "heading of: " << report.size();
+  EXPECT_TRUE(StartsWith(report, head)) << Utf8(report);
   const size_t sigEnd = report.find(L"\"!\r\nFile: \"");
-  if (report.compare(0, head.size(), head) != 0 || sigEnd == std::wstring::npos) return r;
+  if (!StartsWith(report, head) || sigEnd == std::wstring::npos) return r;
   r.signature = report.substr(head.size(), sigEnd - head.size());
   const size_t fileStart = sigEnd + 11;
   const size_t fileEnd = report.find(L"\"\r\nLine: ", fileStart);
@@ -227,7 +230,7 @@ TEST(ArraySize, FailuresAfterResetAndWithoutProducts) {
   view.vDims = {2, 3};
   view.vProducts.clear();
   r = Failure([&] { view.Size(); });
-  EXPECT_NE(r.signature.find(L"::ProductDimension("), std::wstring::npos);
+  EXPECT_TRUE(Has(r.signature, L"::ProductDimension("));
 }
 
 // The signature texts carry the element type from the name table and the dimension count.
@@ -516,7 +519,7 @@ TEST(ArrayDirectIndex, ViewWithoutDimensionsFailsInSizeWithoutBox) {
   View<int, 3> view;
   TestSupport::BoxCapture boxes;
   const Report r = Failure([&] { view.DirectIndex(0, true); });
-  EXPECT_NE(r.signature.find(L"::Size("), std::wstring::npos);
+  EXPECT_TRUE(Has(r.signature, L"::Size("));
   EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nКонтейнер не инициализирован!");
   EXPECT_EQ(boxes.Count(), 0u);
 }
@@ -694,10 +697,8 @@ void ExpectBlockCopy(const T fill, const T (&source)[5]) {
   // Nothing wanted: the count check refuses it and names the block copy.
   {
     const std::wstring text = Thrown([&] { view.template Operations<T>(0, 0, const_cast<T*>(source), 5, 0, n, 0); });
-    EXPECT_NE(text.find(L"::Operations<"), std::wstring::npos);
-    const std::wstring tail = L"\r\nОтсутствует количество элементов.";
-    ASSERT_GE(text.size(), tail.size());
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_TRUE(Has(text, L"::Operations<"));
+    EXPECT_TRUE(EndsWith(text, L"\r\nОтсутствует количество элементов.")) << Utf8(text);
   }
   EXPECT_EQ(std::memcmp(before, buffer, sizeof buffer), 0);
 }
