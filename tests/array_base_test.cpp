@@ -18,6 +18,9 @@
 
 namespace {
 
+using TestSupport::EndsWith;
+using TestSupport::Has;
+using TestSupport::StartsWith;
 using TestSupport::StdOutCapture;
 using TestSupport::Thrown;
 using TestSupport::Utf8;
@@ -63,9 +66,9 @@ struct Report {
 Report Parse(const std::wstring& report) {
   Report r;
   const std::wstring head = L"Ошибка в методе \"";
-  EXPECT_EQ(report.compare(0, head.size(), head), 0) << "heading of: " << report.size();
+  EXPECT_TRUE(StartsWith(report, head)) << Utf8(report);
   const size_t sigEnd = report.find(L"\"!\r\nFile: \"");
-  if (report.compare(0, head.size(), head) != 0 || sigEnd == std::wstring::npos) return r;
+  if (!StartsWith(report, head) || sigEnd == std::wstring::npos) return r;
   r.signature = report.substr(head.size(), sigEnd - head.size());
   const size_t fileStart = sigEnd + 11;
   const size_t fileEnd = report.find(L"\"\r\nLine: ", fileStart);
@@ -227,7 +230,7 @@ TEST(ArraySize, FailuresAfterResetAndWithoutProducts) {
   view.vDims = {2, 3};
   view.vProducts.clear();
   r = Failure([&] { view.Size(); });
-  EXPECT_NE(r.signature.find(L"::ProductDimension("), std::wstring::npos);
+  EXPECT_TRUE(Has(r.signature, L"::ProductDimension("));
 }
 
 // The signature texts carry the element type from the name table and the dimension count.
@@ -386,6 +389,13 @@ TEST(ArrayBinding, FailuresLeaveNoViewAndTheArrayUntouched) {
   EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nИзмерение 2 не имеет размера!");
   r = Failure([&] { W2 view(true, data, u64{6}); });
   EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nИзмерение 1 не имеет размера!");
+  // A zero size read before the end mark is the first failure: named by CalcSizes and printed.
+  auto zeroFirst = ThrownAndPrinted([&] { W3 view(true, data, u64{0}, END); });
+  r = Parse(zeroFirst.first);
+  EXPECT_EQ(r.signature, L"unsigned __int64 __cdecl Utils::Array::Base<int,3>::CalcSizes(const " + kVector + L" &," +
+                             kVector + L" &) const");
+  EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nИзмерение 0 не имеет размера!");
+  EXPECT_EQ(zeroFirst.second, Utf8(zeroFirst.first));
   View<int, 3> view;
   r = Failure([&] { view.Init(L"v", true, data, Vec{2, END, 3}); });
   EXPECT_EQ(r.signature, L"unsigned __int64 __cdecl Utils::Array::Base<int,3>::ReadDims(const " + kVector + L" &)");
@@ -509,13 +519,35 @@ TEST(ArrayDirectIndex, ViewWithoutDimensionsFailsInSizeWithoutBox) {
   View<int, 3> view;
   TestSupport::BoxCapture boxes;
   const Report r = Failure([&] { view.DirectIndex(0, true); });
-  EXPECT_NE(r.signature.find(L"::Size("), std::wstring::npos);
+  EXPECT_TRUE(Has(r.signature, L"::Size("));
   EXPECT_EQ(r.message, L"Имя массива \"NoName\".\r\nКонтейнер не инициализирован!");
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Index vectors and element access.
+
+// The vector forms read their list whole even when it is the vector they fill, or the
+// view's own sizes or name.
+TEST(ArrayVectorLists, ListMayBeTheVectorFilled) {
+  Vec list = {4, 5, 6};
+  EXPECT_EQ((Utils::Array::Base<int, 2>::ReadVarArgs(list, list, 3)), 2u);
+  EXPECT_EQ(list, (Vec{4, 5}));
+
+  int data[24];
+  View<int, 3> view;
+  view.Init(L"own", false, data, Vec{2, 3, 4});
+  Vec indexes = {1, 2};
+  EXPECT_EQ(view.ReadIndexes(indexes, indexes), 3u);
+  EXPECT_EQ(indexes, (Vec{1, 2, 0}));
+  EXPECT_EQ(view.ReadDims(view.vDims), 24u);
+  EXPECT_EQ(view.vDims, (Vec{2, 3, 4}));
+  EXPECT_EQ(view.vProducts, (Vec{24, 12, 4, 1}));
+  EXPECT_EQ(view.Init(view.sName, true, data, view.vDims), 24u);
+  EXPECT_EQ(view.sName, L"own");
+  EXPECT_EQ(view.vDims, (Vec{2, 3, 4}));
+  EXPECT_FALSE(view.bReverse);
+}
 
 TEST(ArrayReadIndexes, PadsWithZerosAndLeavesTheCursor) {
   View<int, 3> view;
@@ -665,10 +697,8 @@ void ExpectBlockCopy(const T fill, const T (&source)[5]) {
   // Nothing wanted: the count check refuses it and names the block copy.
   {
     const std::wstring text = Thrown([&] { view.template Operations<T>(0, 0, const_cast<T*>(source), 5, 0, n, 0); });
-    EXPECT_NE(text.find(L"::Operations<"), std::wstring::npos);
-    const std::wstring tail = L"\r\nОтсутствует количество элементов.";
-    ASSERT_GE(text.size(), tail.size());
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_TRUE(Has(text, L"::Operations<"));
+    EXPECT_TRUE(EndsWith(text, L"\r\nОтсутствует количество элементов.")) << Utf8(text);
   }
   EXPECT_EQ(std::memcmp(before, buffer, sizeof buffer), 0);
 }

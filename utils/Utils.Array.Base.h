@@ -226,15 +226,17 @@ unsigned __int64 Base<T, N>::Init(const std::wstring& name, const bool direct, c
 template <class T, unsigned N>
 unsigned __int64 Base<T, N>::Init(const std::wstring& name, const bool direct, const void* data,
                                   const std::vector<unsigned __int64>& sizes) {
-  return InitFrom(name, direct, data, sizes);
+  std::vector<unsigned __int64> list(sizes);  // Reset empties vDims, which may be the list
+  return InitFrom(name, direct, data, list);
 }
 
 template <class T, unsigned N>
 template <class Sizes>
 unsigned __int64 Base<T, N>::InitFrom(const std::wstring& name, const bool direct, const void* data, Sizes& sizes) {
   Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&cs);
+  const std::wstring given(name);  // Reset renames the view, which may be the name given
   Reset(INIT_EXTERNAL);
-  SetName(name);
+  SetName(given);
   bReverse = !direct;
   ReadDims(sizes);
   SetPointer(data);
@@ -270,8 +272,9 @@ struct VaList {
   void Next() { (void)va_arg(args, unsigned __int64); }
 };
 // Reads a vector of values as a list that ends with an end mark after its last entry.
+// Holds its own copy: the list may be the very vector being filled.
 struct Vector {
-  const std::vector<unsigned __int64>& list;
+  const std::vector<unsigned __int64> list;
   size_t at;
   unsigned __int64 Peek() { return at < list.size() ? list[at] : static_cast<unsigned __int64>(-1); }
   void Next() { ++at; }
@@ -313,7 +316,10 @@ unsigned __int64 Base<T, N>::ReadDimsFrom(Cursor& cursor, const char* params) {
   const unsigned __int64 count = ReadList(cursor, vDims, N);
   // An end mark where a later size is due would leave fewer dimensions than the callers
   // walk. An end mark in place of the first size leaves no sizes, which Size reports.
-  if (count != 0 && count < N) {
+  // A zero size read before the end mark comes first: SetDims reports it.
+  bool zero = false;
+  for (const unsigned __int64 size : vDims) zero = zero || size == 0;
+  if (count != 0 && count < N && !zero) {
     Fail(Signature("unsigned __int64 __cdecl ", params), __LINE__,
          ErrorPrefix() + L"Измерение " + std::to_wstring(count) + L" не имеет размера!", false);
   }
