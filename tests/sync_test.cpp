@@ -72,11 +72,10 @@ TEST(Mutex, OwnershipAcrossThreadsOfOneNamedMutex) {
   // Another thread cannot release it.
   std::wstring text;
   std::thread([&] { text = Thrown([&] { second.Release(); }); }).join();
-  EXPECT_NE(text.find(L"Ошибка в методе \"void __cdecl Utils::Sync::Mutex::Release(void) const\"!"), std::wstring::npos)
+  EXPECT_TRUE(TestSupport::Has(text, L"Ошибка в методе \"void __cdecl Utils::Sync::Mutex::Release(void) const\"!"))
       << text;
-  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_NOT_OWNER) + L".\n"), std::wstring::npos) << text;
-  EXPECT_NE(text.find(L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"\" не освобождён.\n"),
-            std::wstring::npos);
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_NOT_OWNER) + L".\n")) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"\" не освобождён.\n"));
 
   first.Release();
   std::thread([&] {
@@ -126,14 +125,13 @@ TEST(Event, StaleHandleReportsAndKeepsTheHandle) {
   EXPECT_EQ(WaitForSingleObject(handle, 0), static_cast<DWORD>(WAIT_TIMEOUT));  // auto-reset
   ASSERT_TRUE(CloseHandle(handle));
   const std::wstring text = Thrown([&] { event.Close(); });
-  EXPECT_EQ(text.rfind(L"Ошибка в методе \"void __cdecl Utils::Sync::Event::Close(void)\"!\r\nFile: "
-                       L"\"utils/Utils.Synchronize.cpp\"\r\nLine: ",
-                       0),
-            0u)
+  EXPECT_TRUE(TestSupport::StartsWith(text,
+                                      L"Ошибка в методе \"void __cdecl Utils::Sync::Event::Close(void)\"!\r\nFile: "
+                                      L"\"utils/Utils.Synchronize.cpp\"\r\nLine: "))
       << text;
-  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_INVALID_HANDLE) + L".\n"), std::wstring::npos) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_INVALID_HANDLE) + L".\n")) << text;
   const std::wstring tail = L"Объект синхроизации \"Событие\" с именем \"" + name + L"\" не закрыто.\n";
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_TRUE(TestSupport::EndsWith(text, tail)) << text;
   EXPECT_EQ(event.hHandle, handle);
   event.hHandle = nullptr;
 }
@@ -146,15 +144,15 @@ TEST(Event, CreateFailureKeepsTheNameAndNoHandle) {
   const std::wstring text = Thrown([&] { event.Create(name); });  // the name belongs to a mutex
   EXPECT_EQ(event.hHandle, nullptr);
   EXPECT_EQ(event.sName, name);
-  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_INVALID_HANDLE) + L".\n"), std::wstring::npos) << text;
-  EXPECT_NE(text.find(L"Объект синхроизации \"Событие\" с именем \"" + name + L"\" не создано.\n"), std::wstring::npos);
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_INVALID_HANDLE) + L".\n")) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"Объект синхроизации \"Событие\" с именем \"" + name + L"\" не создано.\n"));
 
   Mutex other;
   Event sameName;
   ASSERT_NE(sameName.Create(name + L"-event"), nullptr);
   const std::wstring mutexText = Thrown([&] { other.Create(name + L"-event"); });
-  EXPECT_NE(mutexText.find(L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"-event\" не создан.\n"),
-            std::wstring::npos)
+  EXPECT_TRUE(
+      TestSupport::Has(mutexText, L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"-event\" не создан.\n"))
       << mutexText;
 }
 
