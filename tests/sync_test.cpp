@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Host.h"
 #include "support/Reports.h"
 #include "utils/Utils.Synchronize.h"
 
@@ -83,6 +84,42 @@ TEST(Mutex, OwnershipAcrossThreadsOfOneNamedMutex) {
     if (otherWait == WAIT_OBJECT_0) second.Release();
   }).join();
   EXPECT_EQ(otherWait, WAIT_OBJECT_0);
+}
+
+// The per-file lock works between processes: a mutex another process holds is opened, not
+// refused, and the handle waits for that holder.
+TEST(Mutex, CreateOpensTheMutexThatAnotherProcessHolds) {
+  const std::wstring name = UniqueName(L"held");
+  const std::wstring readyName = name + L"-ready", doneName = name + L"-done";
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, doneName.c_str());
+  ASSERT_NE(ready, nullptr);
+  ASSERT_NE(done, nullptr);
+  int hostExit = -1;
+  std::thread host([&] {
+    hostExit = TestSupport::RunHost(L"mutex_host", L"\"" + name + L"\" \"" + readyName + L"\" \"" + doneName + L"\"");
+  });
+  const bool held = WaitForSingleObject(ready, 30000) == WAIT_OBJECT_0;
+  Mutex mutex;
+  HANDLE handle = nullptr;
+  DWORD created = 0, whileHeld = 0;
+  if (held) {
+    handle = mutex.Create(name);
+    created = GetLastError();
+    whileHeld = WaitForSingleObject(handle, 0);
+  }
+  SetEvent(done);
+  host.join();
+  CloseHandle(ready);
+  CloseHandle(done);
+  ASSERT_TRUE(held) << "host exit " << hostExit;
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(created, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(whileHeld, static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(hostExit, 0);
+  // The holder released it: this handle now gets the same mutex.
+  EXPECT_EQ(WaitForSingleObject(handle, 10000), WAIT_OBJECT_0);
+  EXPECT_NO_THROW(mutex.Release());
 }
 
 TEST(Mutex, CreateTwiceClosesTheFirstHandle) {
