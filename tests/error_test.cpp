@@ -287,11 +287,19 @@ TEST(Description, EveryInternetRowIsPresentInTheRowLayout) {
   }
 }
 
+// This system's own message for a code (empty when it has none), as FormatMessageW gives it.
+std::wstring SystemMessage(DWORD code) {
+  wchar_t buffer[2048] = {};
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer, 2048, nullptr);
+  return buffer;
+}
+
 TEST(Description, CodesWithoutRowGetTheSystemText) {
   for (long code : {12035L, 12051L, 2L, 5L}) {
     const std::wstring text = DescriptionW<long>(code);
     const std::wstring head = L"\nLast Error: " + std::to_wstring(code) + L".\n";
     EXPECT_EQ(text, SystemW(static_cast<DWORD>(code)));
+    EXPECT_EQ(text, head + SystemMessage(static_cast<DWORD>(code)) + L"\n");
     EXPECT_TRUE(TestSupport::StartsWith(text, head)) << code;
     EXPECT_EQ(text.back(), L'\n');
   }
