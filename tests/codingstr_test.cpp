@@ -67,7 +67,7 @@ TEST(CodePage, FailureReportsTheConversionsOwnCode) {
                               L"\".\r\nFile: \"utils/Utils.CodingStr.cpp\".\r\n\r\n"
                               L"В строке отсутствуют символы.\r\n\r\nLast Error: " +
                               std::to_wstring(ERROR_INVALID_PARAMETER) + L".\n";
-    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_TRUE(TestSupport::StartsWith(text, head)) << text;
     EXPECT_EQ(text.back(), L'\n');
   }
 }
@@ -75,10 +75,10 @@ TEST(CodePage, FailureReportsTheConversionsOwnCode) {
 TEST(CodePage, ErrorTextLayout) {
   SetLastError(ERROR_FILE_NOT_FOUND);
   const std::wstring text = Utils::CodingStr::ErrorText("std::wstring __cdecl Utils::CodingStr::F(void)", L"M", true);
-  EXPECT_EQ(text.rfind(L"Ошибка в методе:\r\n\"Utils::CodingStr::__cdecl Utils::CodingStr::F(void)\".\r\nFile: "
-                       L"\"utils/Utils.CodingStr.cpp\".\r\n\r\nM\r\n\r\nLast Error: 2.\n",
-                       0),
-            0u)
+  EXPECT_TRUE(
+      TestSupport::StartsWith(text,
+                              L"Ошибка в методе:\r\n\"Utils::CodingStr::__cdecl Utils::CodingStr::F(void)\".\r\nFile: "
+                              L"\"utils/Utils.CodingStr.cpp\".\r\n\r\nM\r\n\r\nLast Error: 2.\n"))
       << text;
   EXPECT_EQ(Utils::CodingStr::ErrorText("NoSpace", L"M", false),
             L"Ошибка в методе:\r\n\"Utils::CodingStr::NoSpace\".\r\nFile: \"utils/Utils.CodingStr.cpp\".\r\n\r\nM\r\n\r\n");
@@ -106,18 +106,19 @@ TEST(StringBuffer, EmptyTextFailsAndKeepsThePreviousText) {
   Utils::_STRINGBUF<wchar_t> buffer;
   buffer.Init(L"keep", 0, 4);
   std::wstring text = Thrown([&] { buffer.Init(L"", 0, 0); });
-  EXPECT_NE(text.find(L"Utils::_STRINGBUF<wchar_t>::Init("), std::wstring::npos) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"Utils::_STRINGBUF<wchar_t>::Init(")) << text;
   text = Thrown([&] { buffer.Init(L"", 0, static_cast<unsigned long long>(-1)); });
-  EXPECT_NE(text.find(L"Количество всех элементов равно нулю."), std::wstring::npos) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"Количество всех элементов равно нулю.")) << text;
   EXPECT_STREQ(buffer.Pointer(0), L"keep");
 }
 
 TEST(StringBuffer, PointerOfAnEmptyBufferFails) {
   Utils::_STRINGBUF<char> buffer;
   const std::wstring text = Thrown([&] { buffer.Pointer(0); });
-  EXPECT_EQ(text.rfind(L"Ошибка в методе \"char* __cdecl Utils::_STRINGBUF<char>::Pointer(unsigned __int64)", 0), 0u)
+  EXPECT_TRUE(TestSupport::StartsWith(
+      text, L"Ошибка в методе \"char* __cdecl Utils::_STRINGBUF<char>::Pointer(unsigned __int64)"))
       << text;
-  EXPECT_EQ(text.substr(text.size() - 14), L"\n\nБуфер пуст.\n");
+  EXPECT_TRUE(TestSupport::EndsWith(text, L"\n\nБуфер пуст.\n")) << text;
 }
 
 TEST(StringBuffer, CopyKeepsZerosInsideTheRange) {

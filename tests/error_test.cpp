@@ -150,7 +150,7 @@ TEST(Composer, FreeFunctionThatDetectsReadsAsDocumented) {
 
 TEST(Composer, EmptyMessageAndDescriptionEndWithTheLocationBlock) {
   const std::wstring report = ReportW<bool>(L"void __cdecl Utils::X::M(void)" + kLocation, L"", false);
-  EXPECT_EQ(report.substr(report.size() - 2), L"\r\n");
+  EXPECT_TRUE(TestSupport::EndsWith(report, L"\r\n")) << report;
   EXPECT_EQ(report, L"Ошибка в методе \"void __cdecl Utils::X::M(void)\"!" + kLocation);
 }
 
@@ -184,43 +184,37 @@ TEST(ThrowSite, MethodGetsMethodHeadingAndFunctionGetsFunctionHeading) {
 }
 
 TEST(ThrowSite, NamedSiteUsesTheHandWrittenName) {
-  std::wstring text;
-  try {
-    SCRIVO_THROW_NAMED(L"Utils::X::Named()", L"", L"m", false);
-  } catch (const std::wstring& t) {
-    text = t;
-  }
-  EXPECT_EQ(text.rfind(L"Ошибка в функции \"Utils::X::Named()\"!\r\nFile: \"tests/error_test.cpp\"", 0), 0u) << text;
+  const std::wstring text = Thrown([] { SCRIVO_THROW_NAMED(L"Utils::X::Named()", L"", L"m", false); });
+  EXPECT_TRUE(
+      TestSupport::StartsWith(text, L"Ошибка в функции \"Utils::X::Named()\"!\r\nFile: \"tests/error_test.cpp\""))
+      << text;
 }
 
 // The failed call's code is described even though building the texts converts code pages.
 TEST(ThrowSite, ReportDescribesTheFailedCallsCodeNotZero) {
-  std::wstring text;
-  try {
+  const std::wstring text = Thrown([] {
     SetLastError(0);
     HANDLE h = CreateFileW(L"Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_EQ(h, INVALID_HANDLE_VALUE);
     const DWORD code = GetLastError();
     ASSERT_NE(code, 0u);
     SCRIVO_THROW(L"[f]", Utils::CodingStr::ToUnicode(std::string("Файл")) + L" не открыт.", true);
-  } catch (const std::wstring& t) {
-    text = t;
-  }
+  });
   const std::wstring expected = L"\nLast Error: " + std::to_wstring(ERROR_PATH_NOT_FOUND) + L".\n";
-  EXPECT_NE(text.find(expected), std::wstring::npos) << text;
-  EXPECT_EQ(text.find(L"Last Error: 0."), std::wstring::npos) << text;
+  EXPECT_TRUE(TestSupport::Has(text, expected)) << text;
+  EXPECT_FALSE(TestSupport::Has(text, L"Last Error: 0.")) << text;
 }
 
 TEST(ThrowSite, CoreFunctionReportsItsSystemError) {
   const std::wstring text = Thrown([] { Utils::Module::Increment(L"no-such-module-here.dll"); });
-  EXPECT_EQ(text.rfind(L"Ошибка в функции \"HINSTANCE__* __cdecl Utils::Module::Increment(const std::wstring&)\"!"
-                       L"\r\nFile: \"utils/Utils.Module.cpp\"\r\nLine: ",
-                       0),
-            0u)
+  EXPECT_TRUE(TestSupport::StartsWith(
+      text,
+      L"Ошибка в функции \"HINSTANCE__* __cdecl Utils::Module::Increment(const std::wstring&)\"!"
+      L"\r\nFile: \"utils/Utils.Module.cpp\"\r\nLine: "))
       << text;
   const std::wstring tail = L"\nНе загружен модуль \"no-such-module-here.dll\".\n";
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_MOD_NOT_FOUND) + L".\n"), std::wstring::npos) << text;
+  EXPECT_TRUE(TestSupport::EndsWith(text, tail)) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_MOD_NOT_FOUND) + L".\n")) << text;
 }
 
 // Building the place and the report texts converts code pages, yet leaves the last error as found,
@@ -247,7 +241,7 @@ TEST(ThrowSite, TextBuildersLeaveTheLastErrorAsFound) {
   }
   SetLastError(ERROR_FILE_EXISTS);
   const std::wstring text = SCRIVO_REPORT(L"[f]", L"m", true);
-  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_FILE_EXISTS) + L".\n"), std::wstring::npos) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_FILE_EXISTS) + L".\n")) << text;
 }
 
 TEST(Description, TableRowsExactly) {
@@ -276,9 +270,9 @@ TEST(Description, EveryInternetRowIsPresentInTheRowLayout) {
       const std::wstring text = InternetW(code);
       const std::wstring head = L"\r\nLast Error: " + std::to_wstring(code) + L".\r\n\r\n";
       SCOPED_TRACE(code);
-      ASSERT_EQ(text.rfind(head, 0), 0u) << "no row";
+      ASSERT_TRUE(TestSupport::StartsWith(text, head)) << "no row";
       ASSERT_GE(text.size(), head.size() + 4);
-      ASSERT_EQ(text.substr(text.size() - 4), L"\r\n\r\n");
+      ASSERT_TRUE(TestSupport::EndsWith(text, L"\r\n\r\n"));
       const std::wstring body = text.substr(head.size(), text.size() - head.size() - 4);
       const std::size_t split = body.find(L"\r\n\r\n");
       ASSERT_NE(split, std::wstring::npos);
@@ -286,11 +280,18 @@ TEST(Description, EveryInternetRowIsPresentInTheRowLayout) {
       EXPECT_FALSE(english.empty());
       EXPECT_FALSE(HasCyrillic(english)) << "English sentence expected first";
       EXPECT_TRUE(HasCyrillic(russian)) << "Russian translation expected second";
-      EXPECT_EQ(russian.find(L"\r\n\r\n"), std::wstring::npos);
+      EXPECT_FALSE(TestSupport::Has(russian, L"\r\n\r\n"));
       for (const std::wstring& other : seen) EXPECT_NE(other, body) << "two rows share a text";
       seen.push_back(body);
     }
   }
+}
+
+// This system's own message for a code (empty when it has none), as FormatMessageW gives it.
+std::wstring SystemMessage(DWORD code) {
+  wchar_t buffer[2048] = {};
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer, 2048, nullptr);
+  return buffer;
 }
 
 TEST(Description, CodesWithoutRowGetTheSystemText) {
@@ -298,7 +299,8 @@ TEST(Description, CodesWithoutRowGetTheSystemText) {
     const std::wstring text = DescriptionW<long>(code);
     const std::wstring head = L"\nLast Error: " + std::to_wstring(code) + L".\n";
     EXPECT_EQ(text, SystemW(static_cast<DWORD>(code)));
-    EXPECT_EQ(text.rfind(head, 0), 0u) << code;
+    EXPECT_EQ(text, head + SystemMessage(static_cast<DWORD>(code)) + L"\n");
+    EXPECT_TRUE(TestSupport::StartsWith(text, head)) << code;
     EXPECT_EQ(text.back(), L'\n');
   }
   EXPECT_GT(SystemW(ERROR_FILE_NOT_FOUND).size(), std::wstring(L"\nLast Error: 2.\n\n").size());

@@ -73,15 +73,15 @@ TEST(Module, FullPathAndIncrement) {
 
   const std::wstring text =
       TestSupport::Thrown([] { Utils::Module::FullPath(reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(0x10))); });
-  EXPECT_EQ(text.rfind(L"Ошибка в функции \"std::wstring __cdecl Utils::Module::FullPath(HINSTANCE)\"!\r\nFile: "
-                       L"\"utils/Utils.Module.cpp\"\r\nLine: ",
-                       0),
-            0u)
+  EXPECT_TRUE(
+      TestSupport::StartsWith(text,
+                              L"Ошибка в функции \"std::wstring __cdecl Utils::Module::FullPath(HINSTANCE)\"!\r\nFile: "
+                              L"\"utils/Utils.Module.cpp\"\r\nLine: "))
       << text;
-  EXPECT_NE(text.find(L"\nLast Error: "), std::wstring::npos);
-  EXPECT_EQ(text.find(L"\nLast Error: 0."), std::wstring::npos) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: "));
+  EXPECT_FALSE(TestSupport::Has(text, L"\nLast Error: 0.")) << text;
   const std::wstring tail = L"Путь к исполняемому файлу модуля не получен.\n";
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_TRUE(TestSupport::EndsWith(text, tail)) << text;
 }
 
 }  // namespace

@@ -166,10 +166,10 @@ TEST(Smart, ReleaseBelowZeroReportsAndDeletesNothing) {
   EXPECT_EQ(W::counters.destroyed, 0);
   const std::wstring head = L"Ошибка в методе \"void __cdecl Utils::Smart::Base::Release(void)\"!\r\nFile: "
                             L"\"utils/Utils.Smart.cpp\"\r\nLine: ";
-  EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+  EXPECT_TRUE(TestSupport::StartsWith(text, head)) << text;
   const std::wstring tail = L"\r\n\nОтрицательное значение счётчика указателей.\n";
   ASSERT_GT(text.size(), tail.size());
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_TRUE(TestSupport::EndsWith(text, tail)) << text;
   // The lock was left as the failure passed.
   std::thread([] {
     Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(Utils::Smart::GlobalCriticalSection());
@@ -187,14 +187,14 @@ TEST(Smart, EqualsAndLessFailWithTheirTexts) {
     const std::wstring text = Thrown([&] { row.equals ? a.Equals(&b) : a.Less(&b); });
     const std::wstring head = L"Ошибка в методе \"bool __cdecl Utils::Smart::Base::" + row.name +
                               L"(const Utils::Smart::Base*) const\"!\r\nFile: \"utils/Utils.Smart.cpp\"\r\nLine: ";
-    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_TRUE(TestSupport::StartsWith(text, head)) << text;
     const std::wstring message =
         L"\nМетод позволяет сравнивать объекты по условию \"" + row.condition +
         L"\" внутри класса умного указателя.\r\nДля использования этого метода необходимо определить его в своём "
         L"коде.\r\nОсновной метод \"Utils::Smart::Base::" +
         row.name + L"()\".\r\nТщательно проверьте этот метод, если он нужен.\n";
     ASSERT_GT(text.size(), message.size());
-    EXPECT_EQ(text.substr(text.size() - message.size()), message);
+    EXPECT_TRUE(TestSupport::EndsWith(text, message)) << text;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Host.h"
 #include "support/Reports.h"
 #include "utils/Utils.Synchronize.h"
 
@@ -72,11 +73,10 @@ TEST(Mutex, OwnershipAcrossThreadsOfOneNamedMutex) {
   // Another thread cannot release it.
   std::wstring text;
   std::thread([&] { text = Thrown([&] { second.Release(); }); }).join();
-  EXPECT_NE(text.find(L"Ошибка в методе \"void __cdecl Utils::Sync::Mutex::Release(void) const\"!"), std::wstring::npos)
+  EXPECT_TRUE(TestSupport::Has(text, L"Ошибка в методе \"void __cdecl Utils::Sync::Mutex::Release(void) const\"!"))
       << text;
-  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_NOT_OWNER) + L".\n"), std::wstring::npos) << text;
-  EXPECT_NE(text.find(L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"\" не освобождён.\n"),
-            std::wstring::npos);
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_NOT_OWNER) + L".\n")) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"\" не освобождён.\n"));
 
   first.Release();
   std::thread([&] {
@@ -84,6 +84,42 @@ TEST(Mutex, OwnershipAcrossThreadsOfOneNamedMutex) {
     if (otherWait == WAIT_OBJECT_0) second.Release();
   }).join();
   EXPECT_EQ(otherWait, WAIT_OBJECT_0);
+}
+
+// The per-file lock works between processes: a mutex another process holds is opened, not
+// refused, and the handle waits for that holder.
+TEST(Mutex, CreateOpensTheMutexThatAnotherProcessHolds) {
+  const std::wstring name = UniqueName(L"held");
+  const std::wstring readyName = name + L"-ready", doneName = name + L"-done";
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, doneName.c_str());
+  ASSERT_NE(ready, nullptr);
+  ASSERT_NE(done, nullptr);
+  int hostExit = -1;
+  std::thread host([&] {
+    hostExit = TestSupport::RunHost(L"mutex_host", L"\"" + name + L"\" \"" + readyName + L"\" \"" + doneName + L"\"");
+  });
+  const bool held = WaitForSingleObject(ready, 30000) == WAIT_OBJECT_0;
+  Mutex mutex;
+  HANDLE handle = nullptr;
+  DWORD created = 0, whileHeld = 0;
+  if (held) {
+    handle = mutex.Create(name);
+    created = GetLastError();
+    whileHeld = WaitForSingleObject(handle, 0);
+  }
+  SetEvent(done);
+  host.join();
+  CloseHandle(ready);
+  CloseHandle(done);
+  ASSERT_TRUE(held) << "host exit " << hostExit;
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(created, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(whileHeld, static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(hostExit, 0);
+  // The holder released it: this handle now gets the same mutex.
+  EXPECT_EQ(WaitForSingleObject(handle, 10000), WAIT_OBJECT_0);
+  EXPECT_NO_THROW(mutex.Release());
 }
 
 TEST(Mutex, CreateTwiceClosesTheFirstHandle) {
@@ -126,14 +162,13 @@ TEST(Event, StaleHandleReportsAndKeepsTheHandle) {
   EXPECT_EQ(WaitForSingleObject(handle, 0), static_cast<DWORD>(WAIT_TIMEOUT));  // auto-reset
   ASSERT_TRUE(CloseHandle(handle));
   const std::wstring text = Thrown([&] { event.Close(); });
-  EXPECT_EQ(text.rfind(L"Ошибка в методе \"void __cdecl Utils::Sync::Event::Close(void)\"!\r\nFile: "
-                       L"\"utils/Utils.Synchronize.cpp\"\r\nLine: ",
-                       0),
-            0u)
+  EXPECT_TRUE(TestSupport::StartsWith(text,
+                                      L"Ошибка в методе \"void __cdecl Utils::Sync::Event::Close(void)\"!\r\nFile: "
+                                      L"\"utils/Utils.Synchronize.cpp\"\r\nLine: "))
       << text;
-  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_INVALID_HANDLE) + L".\n"), std::wstring::npos) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_INVALID_HANDLE) + L".\n")) << text;
   const std::wstring tail = L"Объект синхроизации \"Событие\" с именем \"" + name + L"\" не закрыто.\n";
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_TRUE(TestSupport::EndsWith(text, tail)) << text;
   EXPECT_EQ(event.hHandle, handle);
   event.hHandle = nullptr;
 }
@@ -146,15 +181,15 @@ TEST(Event, CreateFailureKeepsTheNameAndNoHandle) {
   const std::wstring text = Thrown([&] { event.Create(name); });  // the name belongs to a mutex
   EXPECT_EQ(event.hHandle, nullptr);
   EXPECT_EQ(event.sName, name);
-  EXPECT_NE(text.find(L"\nLast Error: " + std::to_wstring(ERROR_INVALID_HANDLE) + L".\n"), std::wstring::npos) << text;
-  EXPECT_NE(text.find(L"Объект синхроизации \"Событие\" с именем \"" + name + L"\" не создано.\n"), std::wstring::npos);
+  EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_INVALID_HANDLE) + L".\n")) << text;
+  EXPECT_TRUE(TestSupport::Has(text, L"Объект синхроизации \"Событие\" с именем \"" + name + L"\" не создано.\n"));
 
   Mutex other;
   Event sameName;
   ASSERT_NE(sameName.Create(name + L"-event"), nullptr);
   const std::wstring mutexText = Thrown([&] { other.Create(name + L"-event"); });
-  EXPECT_NE(mutexText.find(L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"-event\" не создан.\n"),
-            std::wstring::npos)
+  EXPECT_TRUE(
+      TestSupport::Has(mutexText, L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"-event\" не создан.\n"))
       << mutexText;
 }
 
