@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "mt/MT.Tavrin.h"
+#include "support/Reports.h"
 #include "support/TempDir.h"
 
 using TestSupport::ReadBytes;
 using TestSupport::TempDir;
+using TestSupport::Thrown;
 using TestSupport::WriteBytes;
 
 namespace {
@@ -43,16 +45,6 @@ class MtTavrin : public ::testing::Test {
   std::wstring Text() {
     Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&doc->cs);
     return doc->sText;
-  }
-  // A report thrown by `f`, empty when none.
-  template <class F>
-  static std::wstring ReportOf(F&& f) {
-    try {
-      f();
-    } catch (const std::wstring& report) {
-      return report;
-    }
-    return L"";
   }
   // Whether another thread gets the named mutex within `ms`.
   static bool OtherThreadGets(const std::wstring& name, DWORD ms) {
@@ -91,7 +83,7 @@ TEST_F(MtTavrin, ResolvePath) {
       {L"ab:\\a.ini", files + L"ab:\\a.ini"},
   };
   for (const Case& c : cases) EXPECT_EQ(doc->ResolvePath(c.name), c.path);
-  EXPECT_NE(ReportOf([&] { doc->ResolvePath(L""); }), L"");
+  EXPECT_NE(Thrown([&] { doc->ResolvePath(L""); }), L"");
 }
 
 TEST_F(MtTavrin, RelativeNameLandsInTheFilesFolderAndMissingFoldersAreCreated) {
@@ -133,7 +125,7 @@ TEST_F(MtTavrin, ByteOrderMarkChecksInWideMode) {
   for (const std::string& bytes : {std::string("[S]\r\n"), std::string("\xFF\xFE\x00\x00[\x00", 6),
                                    std::string("\xFE\xFF\x00[", 4)}) {
     WriteBytes(f, bytes);
-    const std::wstring report = ReportOf([&] { doc->Open(f, L"[]", 1); });
+    const std::wstring report = Thrown([&] { doc->Open(f, L"[]", 1); });
     EXPECT_NE(report.find(L"Файл содержит UNICODE-текст с неподдерживаемым порядком байтов!\r\n"
                           L"Поддерживается только UTF-16LE."),
               std::wstring::npos);
@@ -165,10 +157,10 @@ TEST_F(MtTavrin, Utf8MarkIsTextInAnsiMode) {
 TEST_F(MtTavrin, EncodingFlagAndTagsMustBeKnownForANonEmptyFile) {
   const std::wstring f = dir / L"t.ini";
   WriteBytes(f, Wide(L"[S]\r\n"));
-  EXPECT_NE(ReportOf([&] { doc->Open(f, L"[]", -1); }).find(L"Флаг кодировки текста не установлен!"),
+  EXPECT_NE(Thrown([&] { doc->Open(f, L"[]", -1); }).find(L"Флаг кодировки текста не установлен!"),
             std::wstring::npos);
   doc->Close();
-  EXPECT_NE(ReportOf([&] { doc->Open(f, L"", 1); }).find(L"Теги обозначения раздела не установлены!"),
+  EXPECT_NE(Thrown([&] { doc->Open(f, L"", 1); }).find(L"Теги обозначения раздела не установлены!"),
             std::wstring::npos);
   doc->Close();
   EXPECT_EQ(ReadBytes(f), Wide(L"[S]\r\n"));
@@ -196,12 +188,12 @@ TEST_F(MtTavrin, EachOpenUsesItsOwnEncoding) {
 }
 
 TEST_F(MtTavrin, CloseWithoutOpenFails) {
-  const std::wstring report = ReportOf([&] { doc->Close(); });
+  const std::wstring report = Thrown([&] { doc->Close(); });
   EXPECT_NE(report.find(L"Отсутствует системный дескриптор файла"), std::wstring::npos);
   const std::wstring f = dir / L"c.ini";
   doc->Open(f, L"[]", 1);
   doc->Close();
-  EXPECT_NE(ReportOf([&] { doc->Close(); }).find(L"Отсутствует системный дескриптор файла"), std::wstring::npos);
+  EXPECT_NE(Thrown([&] { doc->Close(); }).find(L"Отсутствует системный дескриптор файла"), std::wstring::npos);
 }
 
 TEST_F(MtTavrin, MutexIsNamedAfterTheResolvedPath) {
@@ -223,7 +215,7 @@ TEST_F(MtTavrin, MutexIsNamedAfterTheResolvedPath) {
 TEST_F(MtTavrin, FailedOpenKeepsTheFileUntilCloseAndThenLetsItGo) {
   const std::wstring f = dir / L"f.ini";
   WriteBytes(f, "[S]\r\nk=1\r\n");
-  EXPECT_NE(ReportOf([&] { doc->Open(f, L"[]", 1); }), L"");
+  EXPECT_NE(Thrown([&] { doc->Open(f, L"[]", 1); }), L"");
   EXPECT_FALSE(OtherThreadGets(MT::Tavrin::MutexName(f), 100));
   doc->Close();
   EXPECT_EQ(ReadBytes(f), "[S]\r\nk=1\r\n");
@@ -261,7 +253,7 @@ TEST_F(MtTavrin, DeleteInItsStates) {
   doc->Delete();  // nothing opened yet: nothing happens
   const std::wstring f = dir / L"d.ini";
   doc->Open(f, L"[]", 1);
-  EXPECT_NE(ReportOf([&] { doc->Delete(); })
+  EXPECT_NE(Thrown([&] { doc->Delete(); })
                 .find(L"INI-файл ещё открыт!\r\nНеобходимо воспользоваться функцией закрытия INI-файла."),
             std::wstring::npos);
   EXPECT_TRUE(TestSupport::Exists(f));
@@ -269,7 +261,7 @@ TEST_F(MtTavrin, DeleteInItsStates) {
   doc->Delete();
   EXPECT_FALSE(TestSupport::Exists(f));
   doc->Delete();  // already gone: nothing happens
-  EXPECT_EQ(ReportOf([&] { doc->Delete(); }), L"");
+  EXPECT_NO_THROW(doc->Delete());
 }
 
 TEST_F(MtTavrin, DeleteTouchesOnlyTheLastSuccessfullyOpenedFile) {
@@ -278,7 +270,7 @@ TEST_F(MtTavrin, DeleteTouchesOnlyTheLastSuccessfullyOpenedFile) {
   doc->Open(good, L"[]", 1);
   doc->Close();
   WriteBytes(bad, "no mark");
-  EXPECT_NE(ReportOf([&] { doc->Open(bad, L"[]", 1); }), L"");
+  EXPECT_NE(Thrown([&] { doc->Open(bad, L"[]", 1); }), L"");
   doc->Close();
   doc->Delete();
   EXPECT_TRUE(TestSupport::Exists(bad));
@@ -301,7 +293,7 @@ TEST_F(MtTavrin, DeleteThatFailsIsReported) {
   doc->Close();
   HANDLE h = CreateFileW(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  const std::wstring report = ReportOf([&] { doc->Delete(); });
+  const std::wstring report = Thrown([&] { doc->Delete(); });
   CloseHandle(h);
   // The file is held open without delete sharing, so the shell cannot delete it.
   ASSERT_TRUE(TestSupport::Exists(f));
