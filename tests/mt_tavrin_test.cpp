@@ -11,6 +11,7 @@
 #include "support/Reports.h"
 #include "support/TempDir.h"
 
+using TestSupport::Has;
 using TestSupport::ReadBytes;
 using TestSupport::TempDir;
 using TestSupport::Thrown;
@@ -307,4 +308,20 @@ TEST_F(MtTavrin, DestroyingAnOpenDocumentWritesNothing) {
   doc->SetKeyString(L"k", L"2");
   doc.reset();
   EXPECT_EQ(ReadBytes(f), Wide(L"k=1\r\n"));
+}
+
+TEST_F(MtTavrin, OpenOnAnotherThreadLeavesTheHeldDocumentIntact) {
+  const std::wstring f = dir / L"held.ini";
+  WriteBytes(f, Wide(L"k=1\r\n"));
+  doc->Open(f, L"[]", 1);
+  doc->SetKeyString(L"k", L"2");
+  // The mutex belongs to this thread: another thread cannot let it go, so its Open fails.
+  std::wstring report;
+  std::thread other([&] { report = Thrown([&] { doc->Open(dir / L"other.ini", L"[]", 1); }); });
+  other.join();
+  EXPECT_TRUE(Has(report, L"не освобождён.")) << "report";
+  EXPECT_FALSE(TestSupport::Exists(dir / L"other.ini"));
+  doc->Close();
+  EXPECT_EQ(ReadBytes(f), Wide(L"k=2\r\n")) << "the document of this thread is still saved";
+  EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(f), 2000));
 }
