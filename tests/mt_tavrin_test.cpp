@@ -325,3 +325,18 @@ TEST_F(MtTavrin, OpenOnAnotherThreadLeavesTheHeldDocumentIntact) {
   EXPECT_EQ(ReadBytes(f), Wide(L"k=2\r\n")) << "the document of this thread is still saved";
   EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(f), 2000));
 }
+
+TEST_F(MtTavrin, AnAbandonedMutexCountsAsTaken) {
+  const std::wstring f = dir / L"abandoned.ini";
+  HANDLE held = nullptr;
+  std::thread owner([&] {
+    held = CreateMutexW(nullptr, FALSE, MT::Tavrin::MutexName(f).c_str());
+    if (held) WaitForSingleObject(held, 0);
+  });  // ends owning the mutex
+  owner.join();
+  ASSERT_NE(held, nullptr);
+  EXPECT_NO_THROW(doc->Open(f, L"[]", 1));
+  EXPECT_NO_THROW(doc->Close());
+  EXPECT_EQ(ReadBytes(f), "\xFF\xFE");
+  CloseHandle(held);
+}
