@@ -23,4 +23,14 @@ inline std::vector<std::pair<unsigned, std::string>> List(HMODULE module) {
   return out;
 }
 
+// Number of slots in the module's export address table, named or not.
+inline unsigned FunctionCount(HMODULE module) {
+  auto base = reinterpret_cast<const unsigned char*>(module);
+  auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  auto nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (dir.VirtualAddress == 0) return 0;
+  return reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress)->NumberOfFunctions;
+}
+
 }  // namespace PeExports

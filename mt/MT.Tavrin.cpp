@@ -46,12 +46,13 @@ std::string Tavrin::FileBytes(const std::wstring& text, int coding) {
 }
 
 void Tavrin::Drop() {
-  // The mutex goes first, so one Close of the next document lets the file go for everyone.
-  bLoaded = false;
+  // The mutex goes first, so one Close of the next document lets the file go for everyone. A release
+  // that fails (the document was opened on another thread) leaves the document as it was.
   if (bHeld) {
     mutex.Release();
     bHeld = false;
   }
+  bLoaded = false;
   if (file.hFile) {
     void* h = file.hFile;
     file.hFile = nullptr;

@@ -7,34 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "support/Host.h"
+#include "support/Reports.h"
 #include "support/TempDir.h"
 
 using TestSupport::Exists;
 using TestSupport::ReadBytes;
 using TestSupport::TempDir;
+using TestSupport::Utf8;
 using TestSupport::WriteBytes;
 
 namespace {
-
-std::wstring Native(const char* path) {
-  std::wstring w(path, path + strlen(path));
-  for (wchar_t& c : w)
-    if (c == L'/') c = L'\\';
-  return w;
-}
 
 std::string Wide(const std::wstring& text) {
   std::string bytes = "\xFF\xFE";
   bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
   return bytes;
-}
-
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
 }
 
 // A running host program and its standard output.
@@ -101,8 +89,8 @@ class Terminal {
     CreateDirectoryW((root + mql).c_str(), nullptr);
     CreateDirectoryW((root + mql + L"\\Libraries").c_str(), nullptr);
     CreateDirectoryW((root + mql + L"\\Files").c_str(), nullptr);
-    EXPECT_TRUE(CopyFileW(Native(SCRIVO_HOSTS_DIR "/scrivo_host.exe").c_str(), exe.c_str(), FALSE));
-    EXPECT_TRUE(CopyFileW(Native(SCRIVO_DLL_PATH).c_str(), dll.c_str(), FALSE));
+    EXPECT_TRUE(CopyFileW(TestSupport::HostPath(L"scrivo_host").c_str(), exe.c_str(), FALSE));
+    EXPECT_TRUE(CopyFileW(TestSupport::DllPath().c_str(), dll.c_str(), FALSE));
   }
   std::string Run(const std::vector<std::wstring>& steps) { return Host(exe, dll, steps).Output(); }
 

@@ -39,6 +39,7 @@ TEST(ExportTable, DllExportsExactlyTheListInAlphabeticalOrdinalOrder) {
   ASSERT_NE(module, nullptr);
   auto exports = PeExports::List(module);
   EXPECT_EQ(exports, Expected());
+  EXPECT_EQ(PeExports::FunctionCount(module), kNames.size()) << "no export without a name";
   for (const auto& [ordinal, name] : exports) {
     FARPROC byName = GetProcAddress(module, name.c_str());
     FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mt/MT.Path.h"
+#include "support/Reports.h"
 #include "support/TempDir.h"
 
 using TestSupport::TempDir;
@@ -231,11 +232,7 @@ TEST_F(MtPathUac, OriginFolderInsteadOfFileIsSkipped) {
 TEST(MtPath, UninitialisedCalcIdFails) {
   TempDir dir;
   MT::Path path(Env(dir.Path() + L"\\", 10, 0, dir.Path() + L"\\"));
-  try {
-    path.CalcId();
-    FAIL() << "no report";
-  } catch (const std::wstring& report) {
-    EXPECT_NE(report.find(L"Класс не инициализирован!"), std::wstring::npos);
-    EXPECT_NE(report.find(L"mt/MT.Path.cpp"), std::wstring::npos);
-  }
+  const std::wstring report = TestSupport::Thrown([&] { path.CalcId(); });
+  EXPECT_NE(report.find(L"Класс не инициализирован!"), std::wstring::npos);
+  EXPECT_NE(report.find(L"mt/MT.Path.cpp"), std::wstring::npos);
 }

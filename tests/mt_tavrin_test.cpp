@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "mt/MT.Tavrin.h"
+#include "support/Reports.h"
 #include "support/TempDir.h"
 
+using TestSupport::Has;
 using TestSupport::ReadBytes;
 using TestSupport::TempDir;
+using TestSupport::Thrown;
 using TestSupport::WriteBytes;
 
 namespace {
@@ -43,16 +46,6 @@ class MtTavrin : public ::testing::Test {
   std::wstring Text() {
     Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&doc->cs);
     return doc->sText;
-  }
-  // A report thrown by `f`, empty when none.
-  template <class F>
-  static std::wstring ReportOf(F&& f) {
-    try {
-      f();
-    } catch (const std::wstring& report) {
-      return report;
-    }
-    return L"";
   }
   // Whether another thread gets the named mutex within `ms`.
   static bool OtherThreadGets(const std::wstring& name, DWORD ms) {
@@ -91,7 +84,7 @@ TEST_F(MtTavrin, ResolvePath) {
       {L"ab:\\a.ini", files + L"ab:\\a.ini"},
   };
   for (const Case& c : cases) EXPECT_EQ(doc->ResolvePath(c.name), c.path);
-  EXPECT_NE(ReportOf([&] { doc->ResolvePath(L""); }), L"");
+  EXPECT_NE(Thrown([&] { doc->ResolvePath(L""); }), L"");
 }
 
 TEST_F(MtTavrin, RelativeNameLandsInTheFilesFolderAndMissingFoldersAreCreated) {
@@ -133,7 +126,7 @@ TEST_F(MtTavrin, ByteOrderMarkChecksInWideMode) {
   for (const std::string& bytes : {std::string("[S]\r\n"), std::string("\xFF\xFE\x00\x00[\x00", 6),
                                    std::string("\xFE\xFF\x00[", 4)}) {
     WriteBytes(f, bytes);
-    const std::wstring report = ReportOf([&] { doc->Open(f, L"[]", 1); });
+    const std::wstring report = Thrown([&] { doc->Open(f, L"[]", 1); });
     EXPECT_NE(report.find(L"Файл содержит UNICODE-текст с неподдерживаемым порядком байтов!\r\n"
                           L"Поддерживается только UTF-16LE."),
               std::wstring::npos);
@@ -165,10 +158,10 @@ TEST_F(MtTavrin, Utf8MarkIsTextInAnsiMode) {
 TEST_F(MtTavrin, EncodingFlagAndTagsMustBeKnownForANonEmptyFile) {
   const std::wstring f = dir / L"t.ini";
   WriteBytes(f, Wide(L"[S]\r\n"));
-  EXPECT_NE(ReportOf([&] { doc->Open(f, L"[]", -1); }).find(L"Флаг кодировки текста не установлен!"),
+  EXPECT_NE(Thrown([&] { doc->Open(f, L"[]", -1); }).find(L"Флаг кодировки текста не установлен!"),
             std::wstring::npos);
   doc->Close();
-  EXPECT_NE(ReportOf([&] { doc->Open(f, L"", 1); }).find(L"Теги обозначения раздела не установлены!"),
+  EXPECT_NE(Thrown([&] { doc->Open(f, L"", 1); }).find(L"Теги обозначения раздела не установлены!"),
             std::wstring::npos);
   doc->Close();
   EXPECT_EQ(ReadBytes(f), Wide(L"[S]\r\n"));
@@ -196,12 +189,12 @@ TEST_F(MtTavrin, EachOpenUsesItsOwnEncoding) {
 }
 
 TEST_F(MtTavrin, CloseWithoutOpenFails) {
-  const std::wstring report = ReportOf([&] { doc->Close(); });
+  const std::wstring report = Thrown([&] { doc->Close(); });
   EXPECT_NE(report.find(L"Отсутствует системный дескриптор файла"), std::wstring::npos);
   const std::wstring f = dir / L"c.ini";
   doc->Open(f, L"[]", 1);
   doc->Close();
-  EXPECT_NE(ReportOf([&] { doc->Close(); }).find(L"Отсутствует системный дескриптор файла"), std::wstring::npos);
+  EXPECT_NE(Thrown([&] { doc->Close(); }).find(L"Отсутствует системный дескриптор файла"), std::wstring::npos);
 }
 
 TEST_F(MtTavrin, MutexIsNamedAfterTheResolvedPath) {
@@ -223,7 +216,7 @@ TEST_F(MtTavrin, MutexIsNamedAfterTheResolvedPath) {
 TEST_F(MtTavrin, FailedOpenKeepsTheFileUntilCloseAndThenLetsItGo) {
   const std::wstring f = dir / L"f.ini";
   WriteBytes(f, "[S]\r\nk=1\r\n");
-  EXPECT_NE(ReportOf([&] { doc->Open(f, L"[]", 1); }), L"");
+  EXPECT_NE(Thrown([&] { doc->Open(f, L"[]", 1); }), L"");
   EXPECT_FALSE(OtherThreadGets(MT::Tavrin::MutexName(f), 100));
   doc->Close();
   EXPECT_EQ(ReadBytes(f), "[S]\r\nk=1\r\n");
@@ -261,7 +254,7 @@ TEST_F(MtTavrin, DeleteInItsStates) {
   doc->Delete();  // nothing opened yet: nothing happens
   const std::wstring f = dir / L"d.ini";
   doc->Open(f, L"[]", 1);
-  EXPECT_NE(ReportOf([&] { doc->Delete(); })
+  EXPECT_NE(Thrown([&] { doc->Delete(); })
                 .find(L"INI-файл ещё открыт!\r\nНеобходимо воспользоваться функцией закрытия INI-файла."),
             std::wstring::npos);
   EXPECT_TRUE(TestSupport::Exists(f));
@@ -269,7 +262,7 @@ TEST_F(MtTavrin, DeleteInItsStates) {
   doc->Delete();
   EXPECT_FALSE(TestSupport::Exists(f));
   doc->Delete();  // already gone: nothing happens
-  EXPECT_EQ(ReportOf([&] { doc->Delete(); }), L"");
+  EXPECT_NO_THROW(doc->Delete());
 }
 
 TEST_F(MtTavrin, DeleteTouchesOnlyTheLastSuccessfullyOpenedFile) {
@@ -278,7 +271,7 @@ TEST_F(MtTavrin, DeleteTouchesOnlyTheLastSuccessfullyOpenedFile) {
   doc->Open(good, L"[]", 1);
   doc->Close();
   WriteBytes(bad, "no mark");
-  EXPECT_NE(ReportOf([&] { doc->Open(bad, L"[]", 1); }), L"");
+  EXPECT_NE(Thrown([&] { doc->Open(bad, L"[]", 1); }), L"");
   doc->Close();
   doc->Delete();
   EXPECT_TRUE(TestSupport::Exists(bad));
@@ -301,7 +294,7 @@ TEST_F(MtTavrin, DeleteThatFailsIsReported) {
   doc->Close();
   HANDLE h = CreateFileW(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  const std::wstring report = ReportOf([&] { doc->Delete(); });
+  const std::wstring report = Thrown([&] { doc->Delete(); });
   CloseHandle(h);
   // The file is held open without delete sharing, so the shell cannot delete it.
   ASSERT_TRUE(TestSupport::Exists(f));
@@ -315,4 +308,35 @@ TEST_F(MtTavrin, DestroyingAnOpenDocumentWritesNothing) {
   doc->SetKeyString(L"k", L"2");
   doc.reset();
   EXPECT_EQ(ReadBytes(f), Wide(L"k=1\r\n"));
+}
+
+TEST_F(MtTavrin, OpenOnAnotherThreadLeavesTheHeldDocumentIntact) {
+  const std::wstring f = dir / L"held.ini";
+  WriteBytes(f, Wide(L"k=1\r\n"));
+  doc->Open(f, L"[]", 1);
+  doc->SetKeyString(L"k", L"2");
+  // The mutex belongs to this thread: another thread cannot let it go, so its Open fails.
+  std::wstring report;
+  std::thread other([&] { report = Thrown([&] { doc->Open(dir / L"other.ini", L"[]", 1); }); });
+  other.join();
+  EXPECT_TRUE(Has(report, L"не освобождён.")) << "report";
+  EXPECT_FALSE(TestSupport::Exists(dir / L"other.ini"));
+  doc->Close();
+  EXPECT_EQ(ReadBytes(f), Wide(L"k=2\r\n")) << "the document of this thread is still saved";
+  EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(f), 2000));
+}
+
+TEST_F(MtTavrin, AnAbandonedMutexCountsAsTaken) {
+  const std::wstring f = dir / L"abandoned.ini";
+  HANDLE held = nullptr;
+  std::thread owner([&] {
+    held = CreateMutexW(nullptr, FALSE, MT::Tavrin::MutexName(f).c_str());
+    if (held) WaitForSingleObject(held, 0);
+  });  // ends owning the mutex
+  owner.join();
+  ASSERT_NE(held, nullptr);
+  EXPECT_NO_THROW(doc->Open(f, L"[]", 1));
+  EXPECT_NO_THROW(doc->Close());
+  EXPECT_EQ(ReadBytes(f), "\xFF\xFE");
+  CloseHandle(held);
 }
