@@ -26,7 +26,9 @@ class CRC : public virtual Smart::Base {
   // CRC of the text's characters as they lie in memory (2 bytes a character for wide texts).
   // Each evaluation runs on a register of its own; the instance may be shared by threads.
   template <typename S> T Evaluate(const S& text) const {
-    const size_t width = Type::IsWide<S>(SCRIVO_WHERE) ? 2 : 1;
+    // Signature and location of this evaluation; the text never changes, so it is built once.
+    static const std::wstring& where = *new std::wstring(SCRIVO_WHERE);
+    const size_t width = Type::IsWide<S>(where) ? 2 : 1;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size() * width;
     T reg = Initial;
