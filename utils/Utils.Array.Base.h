@@ -570,6 +570,9 @@ unsigned __int64 Base<T, N>::Operations(const unsigned short operation, const in
   }
   if (count - position < copied) copied = count - position;
   T* target = GetBasePointer(position);
+  // Whatever count the caller read, no element past the view's end is written.
+  const unsigned __int64 room = Size() - position;
+  if (room < copied) copied = room;
   if (copied != 0) std::memmove(target, source, static_cast<size_t>(copied * sizeof(T)));
   return copied;
 }
