@@ -1,5 +1,6 @@
 // Path texts: the path test, joining, cutting back to the folder, splitting.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -91,6 +92,17 @@ TEST(PathHas, FailingPathsAndTheirMessages) {
     EXPECT_NE(report.find(L"\"!\r\nFile: \"utils/Utils.Strings.cpp\"\r\nLine: "), std::wstring::npos) << report;
     EXPECT_TRUE(EndsWith(report, L"\r\n\n" + c.message + L"\n")) << report;
   }
+}
+
+TEST(PathHas, FailureIsAlsoWrittenToStandardOutput) {
+  testing::internal::CaptureStdout();
+  const std::wstring report = Thrown([] { Has(L"C:\\dir.", false); });
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(report.empty());
+  std::string utf8(WideCharToMultiByte(CP_UTF8, 0, report.c_str(), int(report.size()), nullptr, 0, nullptr, nullptr),
+                   '\0');
+  WideCharToMultiByte(CP_UTF8, 0, report.c_str(), int(report.size()), &utf8[0], int(utf8.size()), nullptr, nullptr);
+  EXPECT_EQ(out, utf8 + "\n");
 }
 
 TEST(PathUniteW, JoinsWithOneSeparator) {

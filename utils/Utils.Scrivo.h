@@ -111,6 +111,9 @@ class Tavrin : public virtual Smart::Base {
   unsigned long long LineLoop(bool validate);
   void Normalise();
   const LineIndex& Index();
+  // Header line of `name` outside comment blocks: its number among the section-tag lines, or
+  // (u64)-1.
+  unsigned long long FindHeaderLine(const std::wstring& name);
   void Touched() { ++nTextVersion; }
 
   unsigned long long nTextVersion;

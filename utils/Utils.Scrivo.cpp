@@ -1,0 +1,989 @@
+#include "utils/Utils.Scrivo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "utils/Utils.Checking.h"
+#include "utils/Utils.Error.h"
+#include "utils/Utils.Strings.h"
+
+namespace Utils {
+
+namespace {
+
+constexpr unsigned long long kNone = static_cast<unsigned long long>(-1);
+constexpr UINT kWarningType = 0x52040;
+constexpr DWORD kWarningTimeout = 20000;
+
+std::wstring Dec(unsigned long long value) { return NumToStrW<unsigned long long>(value, 1, true); }
+
+// Membership of the characters in the sets that judge names and values.
+enum : unsigned char {
+  kDigit = 1,         // set 0
+  kLatin = 2,         // set 12
+  kCyrillic = 4,      // set 18
+  kPunctuation = 8,   // set 24
+  kSeparator = 16,    // set 25
+  kTypography = 32,   // set 26
+  kCurrency = 64,     // set 27
+  kMathematics = 128  // set 28
+};
+
+struct CharTable {
+  unsigned char bits[65536];
+  CharTable() {
+    std::memset(bits, 0, sizeof bits);
+    const struct {
+      unsigned short id;
+      unsigned char bit;
+    } sets[] = {{0, kDigit},       {12, kLatin},      {18, kCyrillic}, {24, kPunctuation},
+                {25, kSeparator},  {26, kTypography}, {27, kCurrency}, {28, kMathematics}};
+    for (const auto& s : sets)
+      for (wchar_t c : String::CharSetW(s.id)) bits[static_cast<unsigned short>(c)] |= s.bit;
+  }
+};
+
+const CharTable& Table() {
+  static const CharTable table;
+  return table;
+}
+
+inline unsigned char Bits(wchar_t c) { return Table().bits[static_cast<unsigned short>(c)]; }
+
+// Every number form (decimal, hexadecimal, octal) is made of allowed characters, so a value is
+// accepted exactly when it is empty or all its characters are allowed.
+bool ValueAllowed(const wchar_t* p, size_t n) {
+  const CharTable& t = Table();
+  for (size_t i = 0; i < n; ++i)
+    if (!t.bits[static_cast<unsigned short>(p[i])] && p[i] != L'_') return false;
+  return true;
+}
+
+inline bool IsBlank(wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' || c == L'\t'; }
+
+// The value part as the line loop keeps it: cut at its first NUL, blanks cut at both ends.
+std::wstring_view TrimValue(std::wstring_view v) {
+  const size_t nul = v.find(L'\0');
+  if (nul != std::wstring_view::npos) v = v.substr(0, nul);
+  while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
+  while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
+  return v;
+}
+
+inline bool HasAny(std::wstring_view s, std::wstring_view chars) {
+  return s.find_first_of(chars) != std::wstring_view::npos;
+}
+
+inline bool HasCommentMark(std::wstring_view s) {
+  return s.find(L"//") != std::wstring_view::npos || s.find(L"/*") != std::wstring_view::npos ||
+         s.find(L"*/") != std::wstring_view::npos;
+}
+
+// The pair key of a (section, key) entry: the section's length, the section, the key.
+std::wstring PairKey(const std::wstring& section, const std::wstring& key) {
+  std::wstring k;
+  k.reserve(2 + section.size() + key.size());
+  const unsigned long long n = section.size();
+  k.push_back(static_cast<wchar_t>(n & 0xFFFF));
+  k.push_back(static_cast<wchar_t>((n >> 16) & 0xFFFF));
+  k += section;
+  k += key;
+  return k;
+}
+
+void Warn(const std::wstring& text, const wchar_t* caption) {
+  MessageBoxTimeoutW(text.c_str(), caption, kWarningType, kWarningTimeout);
+}
+
+// Finds CR LF from `from`; returns the end of the line (the CR, or the text length) and sets
+// `next` to the start of the following line.
+inline size_t LineEnd(const std::wstring& s, size_t from, size_t& next) {
+  const size_t n = s.size();
+  const wchar_t* d = s.data();
+  size_t i = from;
+  while (i < n) {
+    const wchar_t* p = std::wmemchr(d + i, L'\r', n - i);
+    if (!p) break;
+    i = static_cast<size_t>(p - d);
+    if (i + 1 < n && d[i + 1] == L'\n') {
+      next = i + 2;
+      return i;
+    }
+    ++i;
+  }
+  next = n;
+  return n;
+}
+
+// A "/*" line starts a block that runs to the line holding the first "*/" at or after its start.
+// Returns the start of the line after the block, or npos when no "*/" follows.
+inline size_t BlockNext(const std::wstring& s, size_t lineStart) {
+  const size_t q = s.find(L"*/", lineStart);
+  if (q == std::wstring::npos) return std::wstring::npos;
+  size_t next;
+  LineEnd(s, q + 2, next);
+  return next;
+}
+
+inline bool StartsBlock(const std::wstring& s, size_t pos, size_t end) {
+  return end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'*';
+}
+
+}  // namespace
+
+// Section-tag lines (outside comment blocks) of one text version and one opening tag.
+struct Tavrin::LineIndex {
+  struct TagLine {
+    size_t start;  // first character
+    size_t end;    // the CR that ends it (or the text length)
+    size_t next;   // start of the following line
+    bool isEnd;    // the End line
+  };
+  unsigned long long version = kNone;
+  size_t size = 0;
+  const wchar_t* data = nullptr;
+  wchar_t open = 0;
+  wchar_t close = 0;
+  std::vector<TagLine> tags;
+  std::unordered_map<std::wstring_view, size_t> headers;  // line -> first tag line holding it
+  std::vector<std::pair<size_t, size_t>> outside;         // runs outside every section
+
+  void Build(const std::wstring& s, wchar_t o, wchar_t c) {
+    open = o;
+    close = c;
+    size = s.size();
+    data = s.data();
+    tags.clear();
+    headers.clear();
+    outside.clear();
+    std::wstring endLine(1, o);
+    endLine += L"End";
+    if (c != L' ') endLine.push_back(c);
+    const size_t n = s.size();
+    size_t pos = 0, runStart = 0;
+    bool inRun = true;
+    while (pos < n) {
+      size_t next;
+      const size_t end = LineEnd(s, pos, next);
+      if (StartsBlock(s, pos, end)) {
+        const size_t b = BlockNext(s, pos);
+        pos = b == std::wstring::npos ? n : b;
+        continue;
+      }
+      if (end > pos && s[pos] == o) {
+        const std::wstring_view line(s.data() + pos, end - pos);
+        const bool isEnd = line == endLine;
+        if (inRun && pos > runStart) outside.emplace_back(runStart, pos);
+        headers.emplace(line, tags.size());
+        tags.push_back({pos, end, next, isEnd});
+        inRun = isEnd;
+        runStart = next;
+      }
+      pos = next;
+    }
+    if (inRun && n > runStart) outside.emplace_back(runStart, n);
+  }
+};
+
+struct Tavrin::Names {
+  std::unordered_set<std::wstring> pairs;  // accepted (section, key) pairs
+  bool defer = false;                      // collect mKeys entries until the pass ends
+  std::vector<std::wstring> entries;
+
+  void Clear() {
+    pairs.clear();
+    entries.clear();
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+Tavrin::Tavrin() : nVariant(0), nTextVersion(0), pIndex(new LineIndex), pNames(new Names) { Reset(); }
+
+Tavrin::~Tavrin() {
+  try {
+    Reset();
+  } catch (...) {
+  }
+}
+
+void Tavrin::Reset() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  nVariant = 0;
+  sText.clear();
+  sSection.clear();
+  sTags.clear();
+  mKeys.clear();
+  mSections.clear();
+  pNames->Clear();
+  Touched();
+}
+
+void Tavrin::ClearNames() {
+  sSection.clear();
+  mKeys.clear();
+  mSections.clear();
+  pNames->Clear();
+}
+
+void Tavrin::ClearText() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  sText.clear();
+  Touched();
+}
+
+void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  sText = text;
+  sTags = tags;
+  nVariant = kNone;
+  Touched();
+  if (sTags.empty())
+    SCRIVO_THROW(L"",
+                 L"Параметр \"sSectionTags\" не может быть пустой строкой!\r\n"
+                 L"Должна быть указана хотя бы одна пара тегов!",
+                 false);
+  if (sTags.size() % 2)
+    SCRIVO_THROW(L"",
+                 L"Количество тегов в параметре \"sSectionTags\" нечётно!\r\n"
+                 L"Теги должны быть указаны парами.",
+                 false);
+  for (size_t i = 0; i < sTags.size(); i += 2)
+    if (sTags[i] == L' ')
+      SCRIVO_THROW(L"",
+                   L"Открывающий тег пары с индексом " + Dec(i) +
+                       L" является пустой строкой, обозначенный пробелом!\r\n"
+                       L"Открывающий тег не может быть пустой строкой!",
+                   false);
+  ClearNames();
+  if (!sText.empty()) Check(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Normalisation and validation
+
+void Tavrin::Normalise() {
+  const std::wstring& s = sText;
+  const size_t n = s.size();
+  const wchar_t* d = s.data();
+
+  // Lone LF and lone CR become CR LF; the text ends with CR LF.
+  std::wstring a;
+  a.reserve(n + n / 32 + 2);
+  size_t i = 0;
+  while (i < n) {
+    size_t j = i;
+    while (j < n && d[j] != L'\r' && d[j] != L'\n') ++j;
+    a.append(d + i, j - i);
+    if (j == n) break;
+    a += L"\r\n";
+    i = (d[j] == L'\r' && j + 1 < n && d[j + 1] == L'\n') ? j + 2 : j + 1;
+  }
+  if (a.size() < 2 || a[a.size() - 2] != L'\r' || a[a.size() - 1] != L'\n') a += L"\r\n";
+  sText.swap(a);
+  Touched();
+}
+
+unsigned long long Tavrin::Check(bool validate) {
+  ClearNames();
+  if (validate) {
+    if (sText.empty()) return 0;  // only empty lines were left: an empty document
+    const unsigned long long count = LineLoop(true);
+    if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
+    return count;
+  }
+  if (sText.empty()) SCRIVO_THROW(L"", L"Отсутствует текст.", false);
+  Normalise();
+
+  // Comment pairing over the whole text.
+  {
+    const std::wstring& a = sText;
+    size_t open = a.find(L"/*"), close = a.find(L"*/");
+    if (open != std::wstring::npos && close == std::wstring::npos)
+      SCRIVO_THROW(L"",
+                   L"Не согласован первый открывающий комментарий (/*) в позиции " + Dec(open) +
+                       L". Отсутствует к нему закрывающий комментарий (*/).",
+                   false);
+    if (close != std::wstring::npos && (open == std::wstring::npos || open > close))
+      SCRIVO_THROW(L"",
+                   L"Не согласован первый закрывающий комментарий (*/) в позиции " + Dec(close) +
+                       L". Отсутствует к нему открывающий комментарий (/*).",
+                   false);
+    if (open != std::wstring::npos) {
+      while (close + 2 < a.size()) {
+        open = a.find(L"/*", close + 2);
+        close = a.find(L"*/", close + 2);
+        if (open != std::wstring::npos && close == std::wstring::npos)
+          SCRIVO_THROW(L"",
+                       L"Не согласован открывающий комментарий (/*) в позиции " + Dec(open) +
+                           L". Отсутствует к нему закрывающий комментарий (*/).",
+                       false);
+        if (close != std::wstring::npos && (open == std::wstring::npos || open > close))
+          SCRIVO_THROW(L"",
+                       L"Не согласован закрывающий комментарий (*/) в позиции " + Dec(close) +
+                           L". Отсутствует к нему открывающий комментарий (/*).",
+                       false);
+        if (open == std::wstring::npos) break;
+      }
+    }
+  }
+
+  // From line 2 on: "//" and "/*" begin a line, "*/" ends one, and lines lose their leading
+  // spaces and tabs.
+  {
+    const std::wstring& a = sText;
+    const size_t n = a.size();
+    const wchar_t* d = a.data();
+    size_t first;
+    LineEnd(a, 0, first);
+    std::wstring b;
+    b.reserve(n + n / 16 + 16);
+    b.append(d, first);
+    wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before the leading blanks are cut
+    bool lineStart = true;
+    auto emit = [&](wchar_t c) {
+      if (!(lineStart && (c == L' ' || c == L'\t'))) {
+        b.push_back(c);
+        lineStart = c == L'\n';
+      }
+      q2 = q1;
+      q1 = c;
+    };
+    size_t i = first;
+    while (i < n) {
+      const wchar_t c = d[i];
+      if (c == L'/' && i + 1 < n && (d[i + 1] == L'/' || d[i + 1] == L'*')) {
+        if (!(q2 == L'\r' && q1 == L'\n')) {
+          emit(L'\r');
+          emit(L'\n');
+        }
+        emit(c);
+        ++i;
+      } else if (c == L'*' && i + 1 < n && d[i + 1] == L'/') {
+        emit(L'*');
+        emit(L'/');
+        i += 2;
+        if (!(i + 1 < n && d[i] == L'\r' && d[i + 1] == L'\n')) {
+          emit(L' ');
+          emit(L'\r');
+          emit(L'\n');
+        }
+      } else {
+        emit(c);
+        ++i;
+      }
+    }
+    sText.swap(b);
+    Touched();
+  }
+
+  if (LineLoop(false) == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
+  return Check(true);
+}
+
+unsigned long long Tavrin::LineLoop(bool validate) {
+  std::wstring x;
+  x.swap(sText);
+  Touched();
+  const size_t n = x.size();
+  std::wstring y;
+  y.reserve(n + n / 32 + 16);
+  size_t pos = 0;
+  unsigned long long count = 0;
+  bool haveTags = false;
+  wchar_t open = 0, close = L' ';
+  const bool defer = validate;
+  pNames->defer = defer;
+
+  auto finish = [&]() {
+    if (pos < n) y.append(x, pos, n - pos);
+    sText.swap(y);
+    Touched();
+    if (defer) {
+      pNames->defer = false;
+      std::vector<std::wstring>& e = pNames->entries;
+      std::sort(e.begin(), e.end());
+      e.erase(std::unique(e.begin(), e.end()), e.end());
+      for (auto& k : e) mKeys.emplace_hint(mKeys.end(), std::move(k), 1);
+      e.clear();
+    }
+  };
+
+  try {
+    while (pos < n) {
+      size_t next;
+      const size_t end = LineEnd(x, pos, next);
+      const size_t len = end - pos;
+      const wchar_t* line = x.data() + pos;
+      if (len == 0) {  // empty lines are dropped
+        pos = next;
+        continue;
+      }
+      if (len >= 2 && line[0] == L'/' && line[1] == L'/') {
+        y.append(line, next - pos);
+        pos = next;
+        continue;
+      }
+      if (StartsBlock(x, pos, end)) {
+        const size_t b = BlockNext(x, pos);
+        if (b == std::wstring::npos) {
+          finish();
+          return kNone;
+        }
+        y.append(x, pos, b - pos);
+        pos = b;
+        continue;
+      }
+
+      bool header = false;
+      if (nVariant != kNone) {
+        if (!haveTags) {
+          const std::wstring t = CurrentTags();
+          open = t[0];
+          close = t[1];
+          haveTags = true;
+        }
+        header = std::wmemchr(line, open, len) != nullptr;
+      } else {
+        for (size_t k = 0; 2 * k + 1 < sTags.size(); ++k)
+          if (std::wmemchr(line, sTags[2 * k], len)) {
+            nVariant = k;
+            const std::wstring t = CurrentTags();
+            open = t[0];
+            close = t[1];
+            haveTags = true;
+            header = true;
+            break;
+          }
+      }
+
+      if (header) {
+        std::wstring h;
+        h.reserve(len);
+        for (size_t k = 0; k < len; ++k)
+          if (line[k] != L'\t') h.push_back(line[k]);
+        while (!h.empty() && h.back() == L' ') h.pop_back();
+        const size_t drop = close != L' ' ? 2 : 1;
+        const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+        if (!CheckSection(name)) y += L"// ";
+        y += h;
+        y += L"\r\n";
+        pos = next;
+        continue;
+      }
+
+      const wchar_t* eq = static_cast<const wchar_t*>(std::wmemchr(line, L'=', len));
+      bool accepted = eq && eq != line;
+      if (accepted && validate) {
+        const size_t k = static_cast<size_t>(eq - line);
+        accepted = CheckKey(std::wstring(line, k));
+        if (accepted && !ValueAllowed(eq + 1, len - k - 1))
+          accepted = CheckValue(std::wstring(eq + 1, len - k - 1));
+      }
+      if (!accepted) {
+        y += L"// ";
+        y.append(line, next - pos);
+        if (next == end) y += L"\r\n";
+        pos = next;
+        continue;
+      }
+      for (const wchar_t* p = line; p < eq; ++p)
+        if (*p != L' ' && *p != L'\t') y.push_back(*p);
+      y.push_back(L'=');
+      const std::wstring_view v = TrimValue(std::wstring_view(eq + 1, static_cast<size_t>(line + len - eq - 1)));
+      y.append(v.data(), v.size());
+      y += L"\r\n";
+      ++count;
+      pos = next;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tag pairs
+
+std::wstring Tavrin::CurrentTags() { return GetTags(nVariant); }
+
+std::wstring Tavrin::GetTags(const unsigned long long index) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  const unsigned long long pairs = sTags.size() / 2;
+  if (index >= pairs)
+    SCRIVO_THROW(L"",
+                 L"Указан слишком большой индекс (" + Dec(index) + L") пары тегов.\r\nИндекс должен быть меньше " +
+                     Dec(pairs) + L".",
+                 false);
+  return sTags.substr(static_cast<size_t>(2 * index), 2);
+}
+
+std::wstring Tavrin::NewLineSectionTag() {
+  if (nVariant == kNone) return std::wstring();
+  if (2 * nVariant >= sTags.size())
+    SCRIVO_THROW(L"",
+                 L"Идентификатор варианта обозначения раздела имеет слишком большое значение (" + Dec(nVariant) +
+                     L").",
+                 false);
+  return L"\r\n" + std::wstring(1, sTags[static_cast<size_t>(2 * nVariant)]);
+}
+
+std::wstring Tavrin::NameSectionFull(const std::wstring& name) {
+  const unsigned long long at = 2 * nVariant;
+  if (at >= sTags.size())
+    SCRIVO_THROW(L"",
+                 L"Идентификатор варианта обозначения раздела имеет слишком большое значение (" + Dec(nVariant) +
+                     L").",
+                 false);
+  std::wstring line(1, sTags[static_cast<size_t>(at)]);
+  line += name;
+  if (at + 1 < sTags.size() && sTags[static_cast<size_t>(at + 1)] != L' ') line.push_back(sTags[static_cast<size_t>(at + 1)]);
+  line += L"\r\n";
+  return line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line checks
+
+bool Tavrin::CheckSection(const std::wstring& name) {
+  static const wchar_t* const caption = L"Utils::Tavrin::CheckSection";
+  if (name.empty()) {
+    Warn(L"Парсер не обнаружил имени раздела после его объявления.", caption);
+    return false;
+  }
+  if (name == L"End") {
+    if (!sSection.empty()) {
+      sSection.clear();
+      return true;
+    }
+    Warn(L"Парсер обнаружил лишний тег (" + NameSectionFull(L"End") + L"), завершающий несуществующий раздел.",
+         caption);
+    return false;
+  }
+  const std::wstring tags = CurrentTags();
+  if (name.find(tags[0]) != std::wstring::npos) {
+    Warn(L"Парсер обнаружил в имени секции \"" + NameSectionFull(name) + L"\" тег (" + tags[0] +
+             L"), открывающий раздел.",
+         caption);
+    return false;
+  }
+  if (tags[1] != L' ' && name.find(tags[1]) != std::wstring::npos) {
+    Warn(L"Парсер обнаружил в имени секции тег \"" + NameSectionFull(name) + L"\" тег (" + tags[1] +
+             L"), закрывающий раздел.",
+         caption);
+    return false;
+  }
+  if (mSections.count(name)) {
+    Warn(L"Парсер обнаружил повторное использование имени раздела.\r\nИмя раздела:\r\n\"" + name + L"\".", caption);
+    return false;
+  }
+  mSections.emplace(name, 1);
+  sSection = name;
+  return true;
+}
+
+namespace {
+
+// The message of the first key rule that refuses `key` (the repeat rule aside); empty: none.
+std::wstring KeyRuleFault(const std::wstring& key, const std::wstring& section) {
+  if (key.empty()) return L"Парсер не обнаружил имени ключа.";
+  const std::wstring ident =
+      L"\r\nИмя ключа:\r\n\"" + (section.empty() ? std::wstring() : section + L".") + key + L"\"";
+  for (wchar_t c : key)
+    if (Bits(c) & kTypography) {
+      if (c != L'_') return L"Парсер обнаружил в имени ключа символы типографики." + ident;
+      break;
+    }
+  static const struct {
+    unsigned char bit;
+    const wchar_t* message;
+  } rules[] = {{kPunctuation, L"Парсер обнаружил в имени ключа знаки пунктуации."},
+               {kSeparator, L"Парсер обнаружил в имени ключа разделители слов."},
+               {kMathematics, L"Парсер обнаружил в имени ключа математические знаки."}};
+  for (const auto& r : rules)
+    for (wchar_t c : key)
+      if (Bits(c) & r.bit) return r.message + ident;
+  if (key.compare(0, 3, L"End") == 0)
+    return L"Парсер обнаружил в имени ключа зарезервированное слово \"End\"." + ident;
+  return std::wstring();
+}
+
+std::wstring ValueRuleFault(const std::wstring& value) {
+  if (ValueAllowed(value.data(), value.size())) return std::wstring();
+  return L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\nЗначение ключа:\r\n\"" +
+         value + L"\"";
+}
+
+}  // namespace
+
+bool Tavrin::CheckKey(const std::wstring& key) {
+  static const wchar_t* const caption = L"Utils::Tavrin::CheckKey";
+  std::wstring fault = KeyRuleFault(key, sSection);
+  if (fault.empty() && !pNames->pairs.insert(PairKey(sSection, key)).second)
+    fault = L"Парсер обнаружил повторное использование имени ключа.\r\nИмя ключа:\r\n\"" +
+            (sSection.empty() ? std::wstring() : sSection + L".") + key + L"\"";
+  if (!fault.empty()) {
+    Warn(fault, caption);
+    return false;
+  }
+  if (pNames->defer)
+    pNames->entries.push_back(sSection + key);
+  else
+    mKeys.emplace(sSection + key, 1);
+  return true;
+}
+
+bool Tavrin::CheckValue(const std::wstring& value) {
+  const std::wstring fault = ValueRuleFault(value);
+  if (fault.empty()) return true;
+  Warn(fault, L"Utils::Tavrin::CheckValue");
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+
+const Tavrin::LineIndex& Tavrin::Index() {
+  const size_t at = static_cast<size_t>(2 * nVariant);
+  const wchar_t open = sTags[at];
+  const wchar_t close = at + 1 < sTags.size() ? sTags[at + 1] : L' ';
+  LineIndex& x = *pIndex;
+  if (x.version != nTextVersion || x.size != sText.size() || x.data != sText.data() || x.open != open ||
+      x.close != close) {
+    x.Build(sText, open, close);
+    x.version = nTextVersion;
+  }
+  return x;
+}
+
+namespace {
+
+// First key line of `key` in [from, to), comment blocks skipped; npos when none.
+size_t FindKeyLine(const std::wstring& s, const std::wstring& key, size_t from, size_t to, size_t& lineEnd) {
+  const size_t k = key.size();
+  size_t pos = from;
+  while (pos < to) {
+    size_t next;
+    const size_t end = LineEnd(s, pos, next);
+    if (StartsBlock(s, pos, end)) {
+      const size_t b = BlockNext(s, pos);
+      if (b == std::wstring::npos) return std::wstring::npos;
+      pos = b;
+      continue;
+    }
+    if (end - pos > k && s[pos + k] == L'=' && s.compare(pos, k, key) == 0) {
+      lineEnd = end;
+      return pos;
+    }
+    pos = next;
+  }
+  return std::wstring::npos;
+}
+
+inline bool UsableName(const std::wstring& name) { return name.find_first_of(L"=\r\n") == std::wstring::npos; }
+
+}  // namespace
+
+Tavrin::_COORDLINES Tavrin::GetLineCoord(const std::wstring& key) {
+  _COORDLINES r{0, 0, 0, 0, kNone};
+  NewLineSectionTag();
+  if (sText.empty()) Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE, 0, 0, kNone);
+  const bool usable = UsableName(key);
+  size_t hit = std::wstring::npos, end = 0;
+  if (nVariant == kNone) {
+    if (usable) hit = FindKeyLine(sText, key, 0, sText.size(), end);
+  } else {
+    const LineIndex& x = Index();
+    size_t h = std::wstring::npos;
+    if (!sSection.empty()) {
+      const std::wstring full = NameSectionFull(sSection);
+      const auto it = x.headers.find(std::wstring_view(full.data(), full.size() - 2));
+      if (it != x.headers.end()) h = it->second;
+    }
+    if (h != std::wstring::npos) {
+      const size_t from = x.tags[h].next;
+      const size_t to = h + 1 < x.tags.size() ? x.tags[h + 1].start : sText.size();
+      r.nSectionEnd = to;
+      if (usable) hit = FindKeyLine(sText, key, from, to, end);
+    } else if (usable) {
+      for (const auto& run : x.outside) {
+        hit = FindKeyLine(sText, key, run.first, run.second, end);
+        if (hit != std::wstring::npos) break;
+      }
+    }
+  }
+  if (hit == std::wstring::npos) {
+    r.nLineStart = kNone;
+    return r;
+  }
+  r.nLineStart = hit;
+  r.nLineLength = end - hit;
+  r.nValueStart = hit + key.size() + 1;
+  r.nValueLength = end - r.nValueStart;
+  return r;
+}
+
+std::wstring Tavrin::GetKeyString(const std::wstring& key) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  const _COORDLINES r = GetLineCoord(key);
+  if (r.nLineStart == kNone)
+    SCRIVO_THROW(L"", L"Попытка чтения несуществующего ключа: \"" + key + L"\".", false);
+  return sText.substr(static_cast<size_t>(r.nValueStart), static_cast<size_t>(r.nValueLength));
+}
+
+bool Tavrin::IsKey(const std::wstring& key) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  return GetLineCoord(key).nLineStart != kNone;
+}
+
+bool Tavrin::IsSection(const std::wstring& name) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  return UsableName(name) && mSections.count(name) != 0;
+}
+
+unsigned long long Tavrin::Sections(const std::wstring& prefix) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  if (prefix.empty()) return mSections.size();
+  unsigned long long n = 0;
+  for (auto it = mSections.lower_bound(prefix); it != mSections.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+       ++it)
+    ++n;
+  return n;
+}
+
+std::wstring Tavrin::NameSectionByIndex(const unsigned long long index) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  const unsigned long long n = Sections(std::wstring());
+  if (n == 0) return std::wstring();
+  if (index >= n)
+    SCRIVO_THROW(L"",
+                 L"Указан слишком большой индекс (" + Dec(index) + L") раздела.\r\nИндекс раздела должен быть меньше " +
+                     Dec(n) + L".",
+                 false);
+  auto it = mSections.begin();
+  std::advance(it, static_cast<long long>(index));
+  return it->first;
+}
+
+unsigned long long Tavrin::Keys(const std::wstring& text) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  if (text.empty()) {
+    if (!mKeys.empty()) return mKeys.size();
+    return Check(false);
+  }
+  if (mKeys.empty())
+    SCRIVO_THROW(L"", L"Имена ключей отсутствуют.\r\nВозможно парсер не был применён.", false);
+  unsigned long long n = 0;
+  for (const auto& e : mKeys)
+    if (e.first.find(text) != std::wstring::npos) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writers
+
+void Tavrin::EnsureCRLF() {
+  const size_t n = sText.size();
+  if (n < 2 || sText[n - 2] != L'\r' || sText[n - 1] != L'\n') {
+    sText += L"\r\n";
+    Touched();
+  }
+}
+
+namespace {
+
+// The opening tags a line would be recognised by: the pair in use, or every pair while none is.
+std::wstring OpeningTags(const std::wstring& tags, unsigned long long variant) {
+  std::wstring open;
+  if (variant == kNone) {
+    for (size_t k = 0; k + 1 < tags.size(); k += 2) open.push_back(tags[k]);
+  } else if (2 * variant < tags.size()) {
+    open.push_back(tags[static_cast<size_t>(2 * variant)]);
+  }
+  return open;
+}
+
+std::wstring TagFault(const wchar_t* what, std::wstring_view text, const std::wstring& tags, const wchar_t* kind) {
+  const size_t at = text.find_first_of(tags);
+  if (at == std::wstring_view::npos) return std::wstring();
+  return std::wstring(what) + L" содержит " + kind + L" тег раздела (" + text[at] + L").";
+}
+
+}  // namespace
+
+void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  {
+    std::wstring fault;
+    const std::wstring open = OpeningTags(sTags, nVariant);
+    if (HasAny(key, L"\r\n"))
+      fault = L"Имя ключа содержит символ конца строки (CR или LF).";
+    else if (key.find(L'\t') != std::wstring::npos)
+      fault = L"Имя ключа содержит символ табуляции.";
+    else if (!(fault = KeyRuleFault(key, sSection)).empty()) {
+    } else if (!(fault = TagFault(L"Имя ключа", key, open, L"открывающий")).empty()) {
+    } else if (HasAny(value, L"\r\n"))
+      fault = L"Значение ключа содержит символ конца строки (CR или LF).";
+    else if (HasCommentMark(value))
+      fault = L"Значение ключа содержит знак комментария (\"//\", \"/*\" или \"*/\").";
+    else if (!(fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty()) {
+    } else
+      fault = ValueRuleFault(std::wstring(TrimValue(value)));
+    if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+  }
+  EnsureCRLF();
+  const _COORDLINES r = GetLineCoord(key);
+  const std::wstring line = key + L"=" + value;
+  if (r.nLineStart != kNone) {
+    sText.replace(static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), line);
+  } else if (r.nSectionEnd == kNone || r.nSectionEnd == sText.size()) {
+    if (r.nSectionEnd == kNone && nVariant != kNone) {
+      // Outside every section: the last section of the text gets its End line first.
+      const LineIndex& x = Index();
+      if (!x.tags.empty() && !x.tags.back().isEnd) sText += NameSectionFull(L"End");
+    }
+    sText += line;
+    sText += L"\r\n";
+  } else {
+    sText.insert(static_cast<size_t>(r.nSectionEnd), line + L"\r\n");
+  }
+  Touched();
+}
+
+unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
+  NewLineSectionTag();
+  if (nVariant == kNone || !UsableName(name)) return kNone;
+  const std::wstring full = NameSectionFull(name);
+  const LineIndex& x = Index();
+  const auto it = x.headers.find(std::wstring_view(full.data(), full.size() - 2));
+  return it == x.headers.end() ? kNone : it->second;
+}
+
+void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  const bool byDefault = tags.compare(0, 7, L"DEFAULT") == 0;
+  const bool onePair = tags.size() == 2 && tags[0] != L' ';
+  if (!name.empty() && (byDefault || onePair)) {
+    // The pair the section will be written with.
+    wchar_t open = 0, close = L' ';
+    bool known = false;
+    if (nVariant != kNone || byDefault) {
+      const unsigned long long v = nVariant != kNone ? nVariant : 0;
+      if (2 * v + 1 < sTags.size()) {
+        open = sTags[static_cast<size_t>(2 * v)];
+        close = sTags[static_cast<size_t>(2 * v + 1)];
+        known = true;
+      }
+    } else {
+      open = tags[0];
+      close = tags[1];
+      known = true;
+    }
+    std::wstring fault;
+    if (HasAny(name, L"\r\n"))
+      fault = L"Имя раздела содержит символ конца строки (CR или LF).";
+    else if (name.find(L'\t') != std::wstring::npos)
+      fault = L"Имя раздела содержит символ табуляции.";
+    else if (name.find(L'=') != std::wstring::npos)
+      fault = L"Имя раздела содержит знак равно (\"=\").";
+    else if (HasCommentMark(name))
+      fault = L"Имя раздела содержит знак комментария (\"//\", \"/*\" или \"*/\").";
+    else if (name == L"End")
+      fault = L"Имя раздела \"End\" зарезервировано для завершения раздела.";
+    else if (known && name.find(open) != std::wstring::npos)
+      fault = L"Имя раздела содержит открывающий тег раздела (" + std::wstring(1, open) + L").";
+    else if (known && close != L' ' && name.find(close) != std::wstring::npos)
+      fault = L"Имя раздела содержит закрывающий тег раздела (" + std::wstring(1, close) + L").";
+    else if (known && close == L' ' && name.back() == L' ')
+      fault = L"Имя раздела оканчивается пробелом, а у пары тегов нет закрывающего тега.";
+    if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+  }
+  EnsureCRLF();
+  if (name.empty()) SCRIVO_THROW(L"", L"Отсутствует имя раздела.", false);
+  if (!byDefault && tags.size() != 2)
+    SCRIVO_THROW(L"",
+                 L"Количество тегов в параметре \"sSectionTags\" не равно двум!\r\n"
+                 L"Должна быть указано строго одна пара тегов.",
+                 false);
+  if (tags[0] == L' ')
+    SCRIVO_THROW(L"",
+                 L"Открывающий тег пары с индексом 0 является пустой строкой, обозначенный пробелом!\r\n"
+                 L"Открывающий тег не может быть пустой строкой!",
+                 false);
+  if (byDefault) {
+    if (nVariant == kNone) nVariant = 0;
+  } else if (nVariant == kNone) {
+    size_t k = 0;
+    while (2 * k + 1 < sTags.size() && !(sTags[2 * k] == tags[0] && sTags[2 * k + 1] == tags[1])) ++k;
+    if (2 * k + 1 >= sTags.size()) {
+      sTags.resize(2 * k);
+      sTags += tags;
+    }
+    nVariant = k;
+  }
+  if (FindHeaderLine(name) == kNone) {
+    sText += NameSectionFull(name);
+    Touched();
+  }
+  sSection = name;
+}
+
+void Tavrin::SectionClose() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  EnsureCRLF();
+  if (sSection.empty()) return;
+  const unsigned long long h = FindHeaderLine(sSection);
+  if (h == kNone) return;
+  if (h + 1 >= Index().tags.size()) {
+    sText += NameSectionFull(L"End");
+    Touched();
+  }
+  sSection.clear();
+}
+
+void Tavrin::SetComment(const std::wstring& text) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  const bool block = text.find(L"\r\n") != std::wstring::npos;
+  if (text.find(L"*/") != std::wstring::npos)
+    SCRIVO_THROW(L"", L"Текст комментария содержит знак конца комментария (\"*/\").", false);
+  if (!block && text.find(L"/*") != std::wstring::npos)
+    SCRIVO_THROW(L"", L"Однострочный комментарий содержит знак начала комментария (\"/*\").", false);
+  if (!block && HasAny(text, L"\r\n"))
+    SCRIVO_THROW(L"", L"Однострочный комментарий содержит символ конца строки (CR или LF).", false);
+  EnsureCRLF();
+  if (text.empty())
+    SCRIVO_THROW(L"", L"Отсутствует текст комметариев.\r\nПоставте хотя бы один символ.", false);
+  if (block)
+    sText += L"/* " + text + L" */\r\n";
+  else
+    sText += L"// " + text + L"\r\n";
+  Touched();
+}
+
+void Tavrin::SetTitle(const std::wstring& title) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  if (HasAny(title, L"\r\n"))
+    SCRIVO_THROW(L"", L"Заголовок содержит символ конца строки (CR или LF).", false);
+  if (title.find(L"/*") != std::wstring::npos || title.find(L"*/") != std::wstring::npos)
+    SCRIVO_THROW(L"", L"Заголовок содержит знак комментария (\"/*\" или \"*/\").", false);
+  EnsureCRLF();
+  if (sText.compare(0, 2, L"//") == 0) {
+    size_t next;
+    const size_t end = LineEnd(sText, 0, next);
+    sText.replace(0, end, L"// " + title);
+  } else {
+    sText.insert(0, L"// " + title + L"\r\n");
+  }
+  Touched();
+}
+
+}  // namespace Utils
