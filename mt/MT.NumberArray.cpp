@@ -1,0 +1,144 @@
+#include "mt/MT.NumberArray.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "utils/Utils.Error.h"
+
+namespace Utils {
+namespace String {
+namespace {
+
+const wchar_t* const kNullArray = L"Указатель на первую ячейку массива не инициализирован!";
+
+template <typename T> std::wstring ArrayToStringName(const bool withDigits) {
+  const std::wstring type = Detail::TypeTextW<T>();
+  return std::wstring(Detail::kWStringText) + L" __cdecl Utils::String::ArrayToString<" + type + L">(const " + type +
+         L" *const ,const unsigned __int64," + (withDigits ? L"const unsigned short," : L"") + L"const " +
+         Detail::kWStringText + L" &)";
+}
+
+template <typename T> std::wstring StringToArrayName() {
+  const std::wstring type = Detail::TypeTextW<T>();
+  return std::wstring(L"unsigned __int64 __cdecl Utils::String::StringToArray<") + type + L">(" +
+         Detail::kWStringText + L"," + type + L" *,const unsigned __int64,const " + Detail::kWStringText + L" &)";
+}
+
+// Number texts of count elements read through `element`, joined by separators[0].
+template <typename T, typename Get>
+std::wstring Join(const unsigned long long count, const unsigned short digits, const std::wstring& separators,
+                  Get&& element) {
+  Detail::CheckJoin1(separators);
+  std::wstring text;
+  for (unsigned long long i = 0; i < count; ++i) {
+    if (i) text.push_back(separators[0]);
+    AppendNumberW<T>(text, element(i), digits);
+  }
+  return text;
+}
+
+template <typename T>
+std::wstring JoinArray(const T* const values, const unsigned long long count, const unsigned short digits,
+                       const std::wstring& separators) {
+  if (!values && count) SCRIVO_THROW_NAMED(ArrayToStringName<T>(std::is_floating_point_v<T>), L"", kNullArray, false);
+  if constexpr (std::is_same_v<T, bool>) {
+    // A bool element is its byte; a byte other than 0 and 1 is no valid C++ bool.
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(values);
+    return Join<bool>(count, digits, separators, [bytes](unsigned long long i) { return bytes[i] != 0; });
+  } else {
+    return Join<T>(count, digits, separators, [values](unsigned long long i) { return values[i]; });
+  }
+}
+
+// Converts every item of the text; keeps the first `keep` values.
+template <typename T>
+unsigned long long Convert(const std::wstring& text, const std::wstring& separators, const unsigned long long keep,
+                           std::vector<T>& out) {
+  std::wstring item;
+  return ForEachItem(text, separators, [&](const wchar_t* first, const wchar_t* last) {
+    item.assign(first, last);
+    const T value = StringToNumberW<T>(item);
+    if (out.size() < keep) out.push_back(value);
+  });
+}
+
+}  // namespace
+
+template <typename T>
+std::wstring ArrayToString(const T* const values, const unsigned long long count, const std::wstring& separators) {
+  return JoinArray<T>(values, count, 0, separators);
+}
+
+template <typename T>
+std::wstring ArrayToString(const T* const values, const unsigned long long count, const unsigned short digits,
+                           const std::wstring& separators) {
+  return JoinArray<T>(values, count, digits, separators);
+}
+
+template <typename T> std::wstring VectorToString(const std::vector<T>& values, const std::wstring& separators) {
+  return Join<T>(values.size(), 0, separators, [&values](unsigned long long i) { return T(values[size_t(i)]); });
+}
+
+template <typename T>
+std::wstring VectorToString(const std::vector<T>& values, const unsigned short digits, const std::wstring& separators) {
+  return Join<T>(values.size(), digits, separators, [&values](unsigned long long i) { return values[size_t(i)]; });
+}
+
+template <typename T>
+unsigned long long StringToArray(std::wstring text, T* values, const unsigned long long count,
+                                 const std::wstring& separators) {
+  if (!values && count) SCRIVO_THROW_NAMED(StringToArrayName<T>(), L"", kNullArray, false);
+  std::vector<T> converted;
+  Convert<T>(text, separators, count, converted);
+  std::copy(converted.begin(), converted.end(), values);
+  return converted.size();
+}
+
+template <typename T>
+unsigned long long StringToVector(const std::wstring& text, std::vector<T>& values, const std::wstring& separators) {
+  std::vector<T> converted;
+  const unsigned long long n = Convert<T>(text, separators, static_cast<unsigned long long>(-1), converted);
+  values.swap(converted);
+  return n;
+}
+
+#define SCRIVO_WRITERS(T)                                                                                       \
+  template std::wstring ArrayToString<T>(const T* const, const unsigned long long, const std::wstring&);        \
+  template std::wstring VectorToString<T>(const std::vector<T>&, const std::wstring&);
+#define SCRIVO_REAL_WRITERS(T)                                                                                   \
+  template std::wstring ArrayToString<T>(const T* const, const unsigned long long, const unsigned short,        \
+                                         const std::wstring&);                                                  \
+  template std::wstring VectorToString<T>(const std::vector<T>&, const unsigned short, const std::wstring&);
+#define SCRIVO_READERS(T)                                                                                        \
+  template unsigned long long StringToArray<T>(std::wstring, T*, const unsigned long long, const std::wstring&); \
+  template unsigned long long StringToVector<T>(const std::wstring&, std::vector<T>&, const std::wstring&);
+
+SCRIVO_WRITERS(bool)
+SCRIVO_WRITERS(char)
+SCRIVO_WRITERS(unsigned char)
+SCRIVO_WRITERS(short)
+SCRIVO_WRITERS(unsigned short)
+SCRIVO_WRITERS(int)
+SCRIVO_WRITERS(unsigned int)
+SCRIVO_WRITERS(long long)
+SCRIVO_WRITERS(unsigned long long)
+SCRIVO_REAL_WRITERS(float)
+SCRIVO_REAL_WRITERS(double)
+
+SCRIVO_READERS(char)
+SCRIVO_READERS(unsigned char)
+SCRIVO_READERS(short)
+SCRIVO_READERS(unsigned short)
+SCRIVO_READERS(int)
+SCRIVO_READERS(unsigned int)
+SCRIVO_READERS(long long)
+SCRIVO_READERS(unsigned long long)
+SCRIVO_READERS(float)
+SCRIVO_READERS(double)
+
+#undef SCRIVO_WRITERS
+#undef SCRIVO_REAL_WRITERS
+#undef SCRIVO_READERS
+
+}  // namespace String
+}  // namespace Utils

@@ -1,0 +1,178 @@
+#include "mt/MT.ValueText.h"
+
+#include <algorithm>
+
+#include "utils/Utils.Checking.h"
+#include "utils/Utils.Error.h"
+
+// Signature texts of the report sites, spelled as the other reports of the library spell them.
+#define WSTR L"class std::basic_string<wchar_t,struct std::char_traits<wchar_t>,class std::allocator<wchar_t> >"
+#define VEC1 L"class std::vector<" WSTR L",class std::allocator<" WSTR L" > >"
+#define VEC2 L"class std::vector<" VEC1 L",class std::allocator<" VEC1 L" > >"
+#define VEC3 L"class std::vector<" VEC2 L",class std::allocator<" VEC2 L" > >"
+
+namespace Utils {
+namespace String {
+namespace {
+
+const wchar_t* const kVectorToString = WSTR L" __cdecl Utils::String::VectorToString(const " VEC1 L" &,const " WSTR L" &)";
+const wchar_t* const kVector2ToString = WSTR L" __cdecl Utils::String::Vector2ToString(const " VEC2 L" &,const " WSTR L" &)";
+const wchar_t* const kVector3ToString = WSTR L" __cdecl Utils::String::Vector3ToString(const " VEC3 L" &,const " WSTR L" &)";
+const wchar_t* const kStringToVector =
+    L"unsigned __int64 __cdecl Utils::String::StringToVector(const " WSTR L" &," VEC1 L" &,const " WSTR L" &)";
+const wchar_t* const kStringToVector2 =
+    L"unsigned __int64 __cdecl Utils::String::StringToVector2(const " WSTR L" &," VEC2 L" &,const " WSTR L" &)";
+const wchar_t* const kStringToVector3 =
+    L"unsigned __int64 __cdecl Utils::String::StringToVector3(const " WSTR L" &," VEC3 L" &,const " WSTR L" &)";
+const wchar_t* const kFindFirstOfSymbolsW = L"unsigned __int64 __cdecl Utils::String::FindFirstOfSymbolsW(const " WSTR
+                                            L" &,const " WSTR L" &,const unsigned __int64,const unsigned __int64)";
+
+const wchar_t* const kNoText = L"Отсутствует строка для преобразования.";
+const wchar_t* const kNoSeparator = L"Отсутствует разделитель значений.";
+const wchar_t* const kNoSeparators = L"Отсутствует разделители значений.";
+
+// Cuts [first, last) at every `cut` and appends the pieces, the last one too (it may be empty).
+unsigned long long AppendPieces(const std::wstring& text, size_t first, const size_t last, const wchar_t cut,
+                                Items& row) {
+  unsigned long long n = 0;
+  for (;;) {
+    size_t to = first;
+    while (to < last && text[to] != cut) ++to;
+    row.emplace_back(text, first, to - first);
+    ++n;
+    if (to >= last) return n;
+    first = to + 1;
+  }
+}
+
+// Position of the first of a or b at or after `from` (the text holds one of them at its end).
+size_t FindEither(const std::wstring& text, size_t from, const wchar_t a, const wchar_t b) {
+  while (text[from] != a && text[from] != b) ++from;
+  return from;
+}
+
+}  // namespace
+
+namespace Detail {
+void CheckJoin1(const std::wstring& separators) {
+  if (separators.empty()) SCRIVO_THROW_NAMED(kVectorToString, L"", kNoSeparator, false);
+}
+
+void CheckSplit1(const std::wstring& text, const std::wstring& separators) {
+  if (text.empty()) SCRIVO_THROW_NAMED(kStringToVector, L"", kNoText, false);
+  if (separators.empty()) SCRIVO_THROW_NAMED(kStringToVector, L"", kNoSeparator, false);
+}
+}  // namespace Detail
+
+std::wstring VectorToString(const Items& items, const std::wstring& separators) {
+  Detail::CheckJoin1(separators);
+  std::wstring text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) text.push_back(separators[0]);
+    text += items[i];
+  }
+  return text;
+}
+
+std::wstring Vector2ToString(const Rows& rows, const std::wstring& separators) {
+  if (separators.size() < 2) SCRIVO_THROW_NAMED(kVector2ToString, L"", kNoSeparator, false);
+  std::wstring text;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r) text.push_back(separators[0]);
+    for (size_t i = 0; i < rows[r].size(); ++i) {
+      if (i) text.push_back(separators[1]);
+      text += rows[r][i];
+    }
+  }
+  return text;
+}
+
+std::wstring Vector3ToString(const Planes& planes, const std::wstring& separators) {
+  if (separators.size() < 3) SCRIVO_THROW_NAMED(kVector3ToString, L"", kNoSeparator, false);
+  std::wstring text;
+  for (size_t p = 0; p < planes.size(); ++p) {
+    if (p) text.push_back(separators[0]);
+    for (size_t r = 0; r < planes[p].size(); ++r) {
+      if (r) text.push_back(separators[1]);
+      for (size_t i = 0; i < planes[p][r].size(); ++i) {
+        if (i) text.push_back(separators[2]);
+        text += planes[p][r][i];
+      }
+    }
+  }
+  return text;
+}
+
+unsigned long long StringToVector(const std::wstring& text, Items& items, const std::wstring& separators) {
+  Items out;
+  const wchar_t* const base = text.data();
+  const unsigned long long n = ForEachItem(text, separators, [&](const wchar_t* first, const wchar_t* last) {
+    out.emplace_back(text, size_t(first - base), size_t(last - first));
+  });
+  items.swap(out);
+  return n;
+}
+
+unsigned long long StringToVector2(const std::wstring& text, Rows& rows, const std::wstring& separators) {
+  if (text.empty()) SCRIVO_THROW_NAMED(kStringToVector2, L"", kNoText, false);
+  if (separators.size() < 2) SCRIVO_THROW_NAMED(kStringToVector2, L"", kNoSeparators, false);
+  const wchar_t R = separators[0], I = separators[1];
+  std::wstring copy = text;
+  if (copy.back() != R) copy.push_back(R);
+
+  Rows out(static_cast<size_t>(std::count(copy.begin(), copy.end(), R)));
+  unsigned long long n = 0;
+  size_t start = 0;
+  for (Items& row : out) {
+    const size_t end = copy.find(R, start);  // this row's R
+    n += AppendPieces(copy, start, end, I, row);
+    start = end + 1;
+  }
+  rows.swap(out);
+  return n;
+}
+
+unsigned long long StringToVector3(const std::wstring& text, Planes& planes, const std::wstring& separators) {
+  if (text.empty()) SCRIVO_THROW_NAMED(kStringToVector3, L"", kNoText, false);
+  if (separators.size() < 3) SCRIVO_THROW_NAMED(kStringToVector3, L"", kNoSeparators, false);
+  const wchar_t P = separators[0], R = separators[1], I = separators[2];
+  std::wstring copy = text;
+  if (copy.back() != P) copy.push_back(P);
+
+  const size_t nP = static_cast<size_t>(std::count(copy.begin(), copy.end(), P));
+  const size_t nR = static_cast<size_t>(std::count(copy.begin(), copy.end(), R));
+  const size_t rowsPerPlane = nR / nP + 1;
+  Planes out(nP, Rows(rowsPerPlane));
+  unsigned long long n = 0;
+  size_t start = 0;
+  for (Rows& plane : out) {
+    const size_t planeEnd = copy.find(P, start);  // this plane's P
+    size_t rowStart = start;
+    for (size_t taken = 0; taken < rowsPerPlane; ++taken) {
+      const size_t rowEnd = FindEither(copy, rowStart, P, R);
+      n += AppendPieces(copy, rowStart, rowEnd, I, plane[taken]);
+      if (rowEnd >= planeEnd) break;
+      rowStart = rowEnd + 1;
+    }
+    start = planeEnd + 1;
+  }
+  planes.swap(out);
+  return n;
+}
+
+unsigned long long FindFirstOfSymbolsW(const std::wstring& text, const std::wstring& symbols,
+                                       const unsigned long long start, const unsigned long long count) {
+  // The report place is only built when the range check is going to fail.
+  if (count == 0 || text.empty() || start >= text.size())
+    Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(
+        SCRIVO_PLACE_NAMED(kFindFirstOfSymbolsW, L""), text.size(), start, count);
+  const unsigned long long rest = text.size() - start;
+  const unsigned long long n = count < rest ? count : rest;
+  if (symbols.empty()) return static_cast<unsigned long long>(-1);
+  for (unsigned long long i = start; i < start + n; ++i)
+    if (symbols.find(text[static_cast<size_t>(i)]) != std::wstring::npos) return i;
+  return static_cast<unsigned long long>(-1);
+}
+
+}  // namespace String
+}  // namespace Utils
