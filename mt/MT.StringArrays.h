@@ -62,7 +62,7 @@ unsigned __int64 StringToStringArray3W(const std::wstring& text, wchar_t** array
 }  // namespace Utils
 
 namespace MT {
-namespace Work {
+namespace Values {
 
 // Nested vectors to a key and back, with the separators of their dimension count.
 void SetKeyVector(Utils::Tavrin& doc, const std::wstring& key, const Strings1& items);
@@ -134,5 +134,5 @@ unsigned __int64 GetKeyStringArray3MW(Utils::Tavrin& doc, const std::wstring& ke
                                       _MQLSTRW* array, const unsigned __int64 d1,
                                       const unsigned __int64 d2, const unsigned __int64 d3);
 
-}  // namespace Work
+}  // namespace Values
 }  // namespace MT
