@@ -253,3 +253,33 @@ TEST(ArrayRoundTrip, WrittenTextReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FillRows, StartsAtTheGivenIndicesAndStopsAtTheEnd) {
+  int a[7] = {S, S, S, S, S, S, G};
+  Utils::Array::Wrapper<int, 2> view(L"v", true, a, 2ull, 3ull);
+  const Utils::String::Rows2<int> rows{{1, 2}, {3, 4, 5}};
+  EXPECT_EQ(view.FillRows(rows, 1ull, 0ull), 3u);  // from element (1, 0): 1 2 3, then full
+  EXPECT_EQ(std::vector<int>(a, a + 7), (std::vector<int>{S, S, S, 1, 2, 3, G}));
+  EXPECT_EQ(view.FillRows(rows, 0ull, 1ull), 5u);
+  EXPECT_EQ(std::vector<int>(a, a + 7), (std::vector<int>{S, 1, 2, 3, 4, 5, G}));
+  EXPECT_EQ(view.FillRows(rows), 5u);  // no indices: the first element
+  EXPECT_EQ(std::vector<int>(a, a + 7), (std::vector<int>{1, 2, 3, 4, 5, 5, G}));
+}
+
+TEST(FillRows, RowWithoutItemsIsTheBlockCopysReport) {
+  int a[9] = {S, S, S, S, S, S, S, S, G};
+  Utils::Array::Wrapper<int, 3> view(L"v", true, a, 2ull, 2ull, 2ull);
+  const Utils::String::Rows3<int> planes{{{1}, {2}}, {{4}, {}}};
+  const std::wstring e = Thrown([&] { view.FillRows(planes); });
+  EXPECT_TRUE(Contains(e, L"Utils::Array::Base<int,3>::Operations")) << e;
+  EXPECT_TRUE(Contains(e, L"\r\nОтсутствует количество элементов.")) << e;
+  EXPECT_EQ(std::vector<int>(a, a + 9), (std::vector<int>{S, S, S, S, S, S, S, S, G}));
+  // The same planes into a view that is full before the empty row: no failure.
+  Utils::Array::Wrapper<int, 3> small(L"v", true, a, 1ull, 1ull, 3ull);
+  EXPECT_EQ(small.FillRows(planes), 3u);
+  EXPECT_EQ(std::vector<int>(a, a + 4), (std::vector<int>{1, 2, 4, S}));
+}
+
+}  // namespace
