@@ -1,0 +1,676 @@
+// The document engine: normalisation and validation, line checks, lookup and writers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/BoxCapture.h"
+#include "utils/Utils.Scrivo.h"
+
+using Utils::Tavrin;
+
+namespace {
+
+constexpr unsigned long long kNone = static_cast<unsigned long long>(-1);
+const wchar_t* const kSection = L"Utils::Tavrin::CheckSection";
+const wchar_t* const kKey = L"Utils::Tavrin::CheckKey";
+const wchar_t* const kValue = L"Utils::Tavrin::CheckValue";
+
+// Runs `f` and returns the report it threw; fails the test when it threw nothing.
+std::wstring Thrown(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::wstring& report) {
+    return report;
+  }
+  ADD_FAILURE() << "no report thrown";
+  return std::wstring();
+}
+
+bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// Puts `text` into a fresh engine with `tags` and runs the full check, as opening does.
+unsigned long long Validate(Tavrin& doc, const std::wstring& text, const std::wstring& tags) {
+  doc.Init(L"", tags);
+  doc.sText = text;
+  return doc.Check(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Normalisation and validation: (input, tags) -> (output, count, boxes)
+
+struct Golden {
+  const char* name;
+  std::wstring input;
+  std::wstring tags;
+  std::wstring output;
+  unsigned long long count;
+  std::vector<std::pair<std::wstring, std::wstring>> boxes;  // caption, text
+};
+
+std::vector<Golden> GoldenRows() {
+  const std::wstring ident = L"\r\nИмя ключа:\r\n\"";
+  return {
+      {"lone LF, one line", L"abc\n", L"[]", L"// abc\r\n", 0, {}},
+      {"empty line dropped", L"k=1\n\n", L"[]", L"k=1\r\n", 1, {}},
+      {"lone CR and no final line end", L"a\rb", L"[]", L"// a\r\n// b\r\n", 0, {}},
+      {"one key without line end", L"k=1", L"[]", L"k=1\r\n", 1, {}},
+      {"written one-key file reopens", L"\r\nk=1\r\n", L"[]", L"k=1\r\n", 1, {}},
+      {"only empty lines", L"\r\n\r\n\n\r", L"[]", L"", 0, {}},
+      {"key and value trimmed", L"key = some value\t\r\nk e y=1\r\n", L"[]", L"key=some value\r\n// key=1\r\n", 1,
+       {{kKey, L"Парсер обнаружил повторное использование имени ключа." + ident + L"key\""}}},
+      {"inner spaces of a section name", L"[ My Section ]   \r\nk=1\r\n", L"[]", L"[ My Section ]\r\nk=1\r\n", 1, {}},
+      {"tabs of a header deleted", L"[\tA\t]\t\r\n", L"[]", L"[A]\r\n", 0, {}},
+      {"End with no section", L"t=1\r\n[End]\r\n", L"[]", L"t=1\r\n// [End]\r\n", 1,
+       {{kSection, L"Парсер обнаружил лишний тег ([End]\r\n), завершающий несуществующий раздел."}}},
+      {"bare opening tag", L"[\r\n", L"[]", L"// [\r\n", 0,
+       {{kSection, L"Парсер не обнаружил имени раздела после его объявления."}}},
+      {"key line holding the tag", L"a=[1]\r\n", L"[]", L"// a=[1]\r\n", 0,
+       {{kSection, L"Парсер обнаружил в имени секции \"[=[1]\r\n\" тег ([), открывающий раздел."}}},
+      {"tag at the end of a key line", L"a=b[\r\nk=1\r\n", L"[]", L"a=b[\r\nk=1\r\n", 1, {}},
+      {"closing tag inside a name", L"[a]b]\r\n", L"[]", L"// [a]b]\r\n", 0,
+       {{kSection, L"Парсер обнаружил в имени секции тег \"[a]b]\r\n\" тег (]), закрывающий раздел."}}},
+      {"second pair chosen first", L"<S>\r\n[T]\r\nk=1\r\n", L"[]<>", L"<S>\r\n// [T]\r\nk=1\r\n", 1, {}},
+      {"pair without closing tag", L"#Main  \r\nk=1\r\n#End\r\n", L"# ", L"#Main\r\nk=1\r\n#End\r\n", 1, {}},
+      {"double slash in a value", L"t=0\r\npath=a//b\r\n", L"[]", L"t=0\r\npath=a\r\n//b\r\n", 2, {}},
+      {"three slashes", L"t=0\r\n/// x\r\n", L"[]", L"t=0\r\n// /\r\n// x\r\n", 1, {}},
+      {"block inside a line", L"t=0\r\nx=1 /* a */ y=2\r\n", L"[]", L"t=0\r\nx=1\r\n/* a */ \r\ny=2\r\n", 3, {}},
+      {"title keeps its blanks", L"  // t\r\nk=1\r\n", L"[]", L"//   // t\r\nk=1\r\n", 1, {}},
+      {"leading blanks from line 2", L"t=0\r\n \t k=1\r\n  // c\r\n", L"[]", L"t=0\r\nk=1\r\n// c\r\n", 2, {}},
+      {"block keeps its lines", L"t=0\r\n/* a\r\n\r\n[End]\r\nk=1 */\r\nk=2\r\n", L"[]",
+       L"t=0\r\n/* a\r\n\r\n[End]\r\nk=1 */\r\nk=2\r\n", 2, {}},
+      {"repeated section", L"[A]\r\n[A]\r\n", L"[]", L"[A]\r\n// [A]\r\n", 0,
+       {{kSection, L"Парсер обнаружил повторное использование имени раздела.\r\nИмя раздела:\r\n\"A\"."}}},
+      {"second End", L"[A]\r\n[End]\r\n[End]\r\n", L"[]", L"[A]\r\n[End]\r\n// [End]\r\n", 0,
+       {{kSection, L"Парсер обнаружил лишний тег ([End]\r\n), завершающий несуществующий раздел."}}},
+      {"key names", L"[S]\r\na_b#c=1\r\na#b=1\r\nTake.Profit=1\r\na+b=1\r\nEndTime=1\r\nTimeEnd=1\r\nk$=1\r\n",
+       L"[]", L"[S]\r\na_b#c=1\r\n// a#b=1\r\n// Take.Profit=1\r\n// a+b=1\r\n// EndTime=1\r\nTimeEnd=1\r\n// k$=1\r\n", 2,
+       {{kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"S.a#b\""},
+        {kKey, L"Парсер обнаружил в имени ключа знаки пунктуации." + ident + L"S.Take.Profit\""},
+        {kKey, L"Парсер обнаружил в имени ключа математические знаки." + ident + L"S.a+b\""},
+        {kKey, L"Парсер обнаружил в имени ключа зарезервированное слово \"End\"." + ident + L"S.EndTime\""},
+        {kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"S.k$\""}}},
+      {"spaces of a key are dropped before the checks", L"x y=1\r\n", L"[]", L"xy=1\r\n", 1, {}},
+      {"values", L"a=-12.5\r\nb=0x1F\r\nc=017\r\nd=abc\r\ne=Привет мир\r\nf=€100\r\ng=\r\n", L"[]",
+       L"a=-12.5\r\nb=0x1F\r\nc=017\r\nd=abc\r\ne=Привет мир\r\nf=€100\r\ng=\r\n", 7, {}},
+      {"refused values", L"a=\"x\"\r\nb=1\t2\r\nc=αβγ\r\n", L"[]", L"// a=\"x\"\r\n// b=1\t2\r\n// c=αβγ\r\n", 0,
+       {{kValue, L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\n"
+                 L"Значение ключа:\r\n\"\"x\"\""},
+        {kValue, L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\n"
+                 L"Значение ключа:\r\n\"1\t2\""},
+        {kValue, L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\n"
+                 L"Значение ключа:\r\n\"αβγ\""}}},
+      {"no equals sign or equals first", L"t=0\r\nabc\r\n=1\r\n", L"[]", L"t=0\r\n// abc\r\n// =1\r\n", 1, {}},
+      {"same joined name in two sections", L"[AB]\r\nC=1\r\n[End]\r\n[A]\r\nBC=2\r\n[End]\r\n", L"[]",
+       L"[AB]\r\nC=1\r\n[End]\r\n[A]\r\nBC=2\r\n[End]\r\n", 2, {}},
+      {"repeated key", L"[A]\r\nk=1\r\nk=2\r\n[End]\r\nk=3\r\n", L"[]", L"[A]\r\nk=1\r\n// k=2\r\n[End]\r\nk=3\r\n", 2,
+       {{kKey, L"Парсер обнаружил повторное использование имени ключа." + ident + L"A.k\""}}},
+  };
+}
+
+TEST(EngineCheck, GoldenTable) {
+  for (const Golden& row : GoldenRows()) {
+    SCOPED_TRACE(row.name);
+    TestSupport::BoxCapture boxes;
+    Tavrin doc;
+    const unsigned long long count = Validate(doc, row.input, row.tags);
+    EXPECT_EQ(doc.sText, row.output);
+    EXPECT_EQ(count, row.count);
+    ASSERT_EQ(boxes.Count(), row.boxes.size());
+    for (size_t i = 0; i < row.boxes.size(); ++i) {
+      EXPECT_EQ(boxes[i].caption, row.boxes[i].first);
+      EXPECT_EQ(boxes[i].text, row.boxes[i].second);
+      EXPECT_EQ(boxes[i].type, 0x52040u);
+      EXPECT_EQ(boxes[i].timeoutMs, 20000u);
+    }
+  }
+}
+
+// A text that passes gives, checked again, the same text and count and no box.
+TEST(EngineCheck, IdempotentOnEveryGoldenRow) {
+  for (const Golden& row : GoldenRows()) {
+    SCOPED_TRACE(row.name);
+    if (row.output.empty()) continue;  // an empty text is refused by the check itself
+    Tavrin doc;
+    {
+      TestSupport::BoxCapture quiet;
+      Validate(doc, row.input, row.tags);
+    }
+    const std::wstring once = doc.sText;
+    const unsigned long long variant = doc.nVariant;
+    TestSupport::BoxCapture boxes;
+    EXPECT_EQ(doc.Check(false), row.count);
+    EXPECT_EQ(doc.sText, once);
+    EXPECT_EQ(doc.nVariant, variant);
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
+TEST(EngineCheck, RegistriesAndCurrentSection) {
+  Tavrin doc;
+  doc.Init(L"[Main]\r\na=1\r\n[End]\r\nb=2\r\n[Market]\r\nc=3\r\n", L"[]");
+  EXPECT_EQ(doc.mSections, (std::map<std::wstring, int>{{L"Main", 1}, {L"Market", 1}}));
+  EXPECT_EQ(doc.mKeys, (std::map<std::wstring, int>{{L"Maina", 1}, {L"b", 1}, {L"Marketc", 1}}));
+  EXPECT_EQ(doc.sSection, L"Market");
+  EXPECT_EQ(doc.nVariant, 0u);
+}
+
+TEST(EngineCheck, TagPairChoiceLastsThroughLaterChecks) {
+  Tavrin doc;
+  doc.Init(L"k=1\r\n", L"[]<>");
+  EXPECT_EQ(doc.nVariant, kNone);  // no header line yet
+  doc.sText = L"<S>\r\n[T]\r\n";
+  doc.Check(false);
+  EXPECT_EQ(doc.nVariant, 1u);
+  doc.sText = L"[U]\r\n<V>\r\n";
+  TestSupport::BoxCapture boxes;
+  doc.Check(false);
+  EXPECT_EQ(doc.nVariant, 1u);
+  EXPECT_EQ(doc.sText, L"// [U]\r\n<V>\r\n");
+}
+
+TEST(EngineCheck, FailuresAndPartialState) {
+  struct Row {
+    const char* name;
+    std::wstring input;
+    std::wstring message;
+    std::wstring partial;
+  };
+  const Row rows[] = {
+      {"first opening", L"k=12\r\nkey=value\r\n/* x\n",
+       L"Не согласован первый открывающий комментарий (/*) в позиции 17. Отсутствует к нему закрывающий комментарий (*/).",
+       L"k=12\r\nkey=value\r\n/* x\r\n"},
+      {"first closing", L"a\nb */ /* c */",
+       L"Не согласован первый закрывающий комментарий (*/) в позиции 5. Отсутствует к нему открывающий комментарий (/*).",
+       L"a\r\nb */ /* c */\r\n"},
+      {"later opening", L"/* a */\r\nk=1\r\n/* b\r\n",
+       L"Не согласован открывающий комментарий (/*) в позиции 14. Отсутствует к нему закрывающий комментарий (*/).",
+       L"/* a */\r\nk=1\r\n/* b\r\n"},
+      {"later closing", L"/* a */\r\nb */\r\n",
+       L"Не согласован закрывающий комментарий (*/) в позиции 11. Отсутствует к нему открывающий комментарий (/*).",
+       L"/* a */\r\nb */\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Tavrin doc;
+    doc.Init(L"", L"[]");
+    doc.sText = row.input;
+    const std::wstring report = Thrown([&] { doc.Check(false); });
+    EXPECT_TRUE(Has(report, L"\n" + row.message + L"\n")) << std::string(report.begin(), report.end());
+    EXPECT_TRUE(Has(report, L"Utils::Tavrin::Check(bool)"));
+    EXPECT_TRUE(Has(report, L"utils/Utils.Scrivo.cpp"));
+    EXPECT_EQ(doc.sText, row.partial);
+  }
+}
+
+TEST(EngineCheck, UnclosedBlockLeavesTheLinesDoneSoFar) {
+  Tavrin doc;
+  doc.Init(L"", L"[]");
+  doc.sText = L"abc\r\nk=1 \r\n/* open\r\nx=2\r\n";
+  const std::wstring report = Thrown([&] { doc.Check(true); });
+  EXPECT_TRUE(Has(report, L"Отсутствует закрывающий комметарий \"*/\"."));
+  EXPECT_EQ(doc.sText, L"// abc\r\nk=1\r\n/* open\r\nx=2\r\n");
+}
+
+TEST(EngineCheck, EmptyTextIsRefused) {
+  Tavrin doc;
+  doc.Init(L"", L"[]");
+  EXPECT_TRUE(Has(Thrown([&] { doc.Check(false); }), L"\nОтсутствует текст.\n"));
+  EXPECT_EQ(doc.Check(true), 0u);
+}
+
+TEST(EngineInit, TagListFailuresKeepTextAndTags) {
+  struct Row {
+    std::wstring tags;
+    std::wstring message;
+  };
+  const Row rows[] = {
+      {L"", L"Параметр \"sSectionTags\" не может быть пустой строкой!\r\nДолжна быть указана хотя бы одна пара тегов!"},
+      {L"[]<", L"Количество тегов в параметре \"sSectionTags\" нечётно!\r\nТеги должны быть указаны парами."},
+      {L"[] >",
+       L"Открывающий тег пары с индексом 2 является пустой строкой, обозначенный пробелом!\r\n"
+       L"Открывающий тег не может быть пустой строкой!"},
+  };
+  for (const Row& row : rows) {
+    Tavrin doc;
+    const std::wstring report = Thrown([&] { doc.Init(L"k=1", row.tags); });
+    EXPECT_TRUE(Has(report, L"\n" + row.message + L"\n"));
+    EXPECT_TRUE(Has(report, L"Utils::Tavrin::Init("));
+    EXPECT_EQ(doc.sText, L"k=1");  // stored, not checked
+    EXPECT_EQ(doc.sTags, row.tags);
+    EXPECT_EQ(doc.nVariant, kNone);
+  }
+}
+
+TEST(EngineTags, PairsAndHeaderLines) {
+  Tavrin doc;
+  EXPECT_EQ(doc.nVariant, 0u);
+  EXPECT_TRUE(Has(Thrown([&] { doc.NameSectionFull(L"A"); }),
+                  L"Идентификатор варианта обозначения раздела имеет слишком большое значение (0)."));
+  doc.Init(L"", L"[]# ");
+  EXPECT_EQ(doc.NewLineSectionTag(), L"");
+  EXPECT_TRUE(Has(Thrown([&] { doc.NameSectionFull(L"A"); }), L"(18446744073709551615)."));
+  EXPECT_EQ(doc.GetTags(1), L"# ");
+  EXPECT_TRUE(Has(Thrown([&] { doc.GetTags(2); }),
+                  L"Указан слишком большой индекс (2) пары тегов.\r\nИндекс должен быть меньше 2."));
+  doc.nVariant = 1;
+  EXPECT_EQ(doc.NewLineSectionTag(), L"\r\n#");
+  EXPECT_EQ(doc.NameSectionFull(L"A"), L"#A\r\n");
+  doc.nVariant = 0;
+  EXPECT_EQ(doc.NameSectionFull(L"A"), L"[A]\r\n");
+  EXPECT_EQ(doc.CurrentTags(), L"[]");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+
+TEST(EngineLookup, KeyLinesInTheCurrentSection) {
+  for (const std::wstring body : {L"Names=1\r\nName=2\r\n", L"Name=2\r\nNames=1\r\n"}) {
+    Tavrin doc;
+    doc.Init(L"[S]\r\n" + body + L"[End]\r\n", L"[]");
+    doc.SectionOpen(L"S", L"DEFAULT");
+    EXPECT_EQ(doc.GetKeyString(L"Name"), L"2");
+    EXPECT_EQ(doc.GetKeyString(L"Names"), L"1");
+  }
+  Tavrin doc;
+  doc.Init(L"[S]\r\nNames=1\r\n[End]\r\n", L"[]");
+  doc.SectionOpen(L"S", L"DEFAULT");
+  const std::wstring report = Thrown([&] { doc.GetKeyString(L"Name"); });
+  EXPECT_TRUE(Has(report, L"\nПопытка чтения несуществующего ключа: \"Name\".\n"));
+  EXPECT_TRUE(Has(report, L"Utils::Tavrin::GetKeyString("));
+  EXPECT_FALSE(doc.IsKey(L"Name"));
+  EXPECT_TRUE(doc.IsKey(L"Names"));
+}
+
+TEST(EngineLookup, Regions) {
+  const std::wstring text =
+      L"top=0\r\n[Section]\r\nk=section\r\n[End]\r\n[Sect]\r\nk=sect\r\n[Ending]\r\nk=ending\r\n[End]\r\n"
+      L"[Inner]\r\ninner=1\r\n[End]\r\nlast=2\r\n[Empty]\r\n[End]\r\n";
+  Tavrin doc;
+  doc.Init(text, L"[]");
+  doc.sSection = L"Sect";
+  Tavrin::_COORDLINES r = doc.GetLineCoord(L"k");
+  EXPECT_EQ(doc.sText.substr(r.nLineStart, r.nLineLength), L"k=sect");
+  EXPECT_EQ(doc.sText.substr(r.nValueStart, r.nValueLength), L"sect");
+  EXPECT_EQ(r.nSectionEnd, doc.sText.find(L"[Ending]"));
+  doc.sSection = L"Ending";
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"ending");
+  doc.sSection.clear();
+  EXPECT_EQ(doc.GetKeyString(L"top"), L"0");
+  EXPECT_EQ(doc.GetKeyString(L"last"), L"2");
+  EXPECT_FALSE(doc.IsKey(L"inner"));
+  EXPECT_FALSE(doc.IsKey(L"k"));
+  EXPECT_EQ(doc.GetLineCoord(L"top").nSectionEnd, kNone);
+  doc.sSection = L"Empty";
+  r = doc.GetLineCoord(L"x");
+  EXPECT_EQ(r.nLineStart, kNone);
+  EXPECT_EQ(r.nLineLength, 0u);
+  EXPECT_EQ(r.nSectionEnd, doc.sText.rfind(L"[End]"));
+  doc.sSection = L"Missing";  // header not in the text: outside every section
+  EXPECT_EQ(doc.GetKeyString(L"last"), L"2");
+}
+
+TEST(EngineLookup, FirstLineEmptyValueAndNoPair) {
+  Tavrin doc;
+  doc.Init(L"k=\r\nm=1\r\n", L"[]");
+  EXPECT_EQ(doc.nVariant, kNone);
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"");
+  EXPECT_EQ(doc.GetLineCoord(L"k").nLineStart, 0u);
+  doc.Init(L"[A]\r\nk=1\r\n", L"[]");
+  doc.sSection = L"A";
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"1");
+}
+
+TEST(EngineLookup, CommentBlocksAreSkipped) {
+  Tavrin doc;
+  doc.Init(L"[A]\r\n/* k=hidden\r\n[End]\r\n[B]\r\n*/\r\nk=1\r\n[End]\r\n/*\r\nx=2\r\n*/\r\n", L"[]");
+  doc.sSection = L"A";
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"1");  // the "[End]" inside the block ends nothing
+  doc.sSection = L"B";  // its header stands only inside the block
+  EXPECT_FALSE(doc.IsKey(L"k"));
+  EXPECT_FALSE(doc.IsKey(L"x"));
+}
+
+TEST(EngineLookup, NamesHoldingEqualsOrLineEndsFindNothing) {
+  Tavrin doc;
+  doc.Init(L"a=b=c\r\n", L"[]");
+  EXPECT_EQ(doc.GetKeyString(L"a"), L"b=c");
+  EXPECT_FALSE(doc.IsKey(L"a=b"));
+  EXPECT_FALSE(doc.IsKey(L"a\r\n"));
+  doc.Init(L"[x=y]\r\n", L"[]");
+  EXPECT_EQ(doc.Sections(L""), 1u);
+  EXPECT_FALSE(doc.IsSection(L"x=y"));
+}
+
+TEST(EngineLookup, EmptyTextAndNoDocument) {
+  Tavrin fresh;
+  EXPECT_TRUE(Has(Thrown([&] { fresh.IsKey(L"k"); }),
+                  L"Идентификатор варианта обозначения раздела имеет слишком большое значение (0)."));
+  Tavrin doc;
+  doc.Init(L"", L"[]");
+  const std::wstring report = Thrown([&] { doc.GetKeyString(L"k"); });
+  EXPECT_TRUE(Has(report, L"Количество всех элементов равно нулю."));
+  EXPECT_TRUE(Has(report, L"Utils::Tavrin::GetLineCoord("));
+}
+
+TEST(EngineLookup, TextChangedFromOutsideIsSeen) {
+  Tavrin doc;
+  doc.Init(L"[A]\r\nk=1\r\n[End]\r\n", L"[]");
+  doc.sSection = L"A";
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"1");
+  doc.sText = L"[A]\r\nk=22\r\n[End]\r\n";
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"22");
+  doc.ClearText();
+  EXPECT_TRUE(Has(Thrown([&] { doc.IsKey(L"k"); }), L"Количество всех элементов равно нулю."));
+}
+
+TEST(EngineLookup, CountsAndNames) {
+  Tavrin doc;
+  doc.Init(L"[Main]\r\nMax=1\r\n[End]\r\n[Market]\r\nk=1\r\n[End]\r\n[XMa]\r\nz=1\r\n[End]\r\n[alpha]\r\n[End]\r\n",
+           L"[]");
+  EXPECT_EQ(doc.Sections(L""), 4u);
+  EXPECT_EQ(doc.Sections(L"Ma"), 2u);
+  EXPECT_EQ(doc.Keys(L""), 3u);
+  EXPECT_EQ(doc.Keys(L"Ma"), 3u);  // MainMax, Marketk, XMaz
+  EXPECT_TRUE(doc.IsSection(L"Main"));
+  EXPECT_FALSE(doc.IsSection(L"main"));
+  EXPECT_EQ(doc.NameSectionByIndex(0), L"Main");
+  EXPECT_EQ(doc.NameSectionByIndex(2), L"XMa");
+  EXPECT_EQ(doc.NameSectionByIndex(3), L"alpha");
+  EXPECT_TRUE(Has(Thrown([&] { doc.NameSectionByIndex(4); }),
+                  L"Указан слишком большой индекс (4) раздела.\r\nИндекс раздела должен быть меньше 4."));
+  Tavrin none;
+  none.Init(L"k=1\r\n", L"[]");
+  EXPECT_EQ(none.NameSectionByIndex(0), L"");
+}
+
+TEST(EngineLookup, KeysOnAnEmptyRegistry) {
+  Tavrin doc;
+  doc.Init(L"", L"[]");
+  doc.sText = L"[A]\r\nk = 1\r\nm=2\r\n";
+  EXPECT_TRUE(Has(Thrown([&] { doc.Keys(L"k"); }), L"Имена ключей отсутствуют.\r\nВозможно парсер не был применён."));
+  EXPECT_EQ(doc.Keys(L""), 2u);  // validates the text
+  EXPECT_EQ(doc.sText, L"[A]\r\nk=1\r\nm=2\r\n");
+  EXPECT_EQ(doc.Keys(L"A"), 2u);
+}
+
+TEST(EngineLookup, WritersLeaveTheRegistries) {
+  Tavrin doc;
+  doc.Init(L"", L"[]");
+  doc.SectionOpen(L"New", L"DEFAULT");
+  doc.SetKeyString(L"k", L"1");
+  EXPECT_FALSE(doc.IsSection(L"New"));
+  EXPECT_EQ(doc.Sections(L""), 0u);
+  EXPECT_TRUE(doc.IsKey(L"k"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writers
+
+TEST(EngineWrite, FirstSectionOfAnEmptyFile) {
+  Tavrin doc;
+  doc.Init(L"", L"[]");
+  doc.SectionOpen(L"Main", L"DEFAULT");
+  EXPECT_EQ(doc.sText, L"\r\n[Main]\r\n");
+  doc.SetKeyString(L"k", L"1");
+  EXPECT_EQ(doc.sText, L"\r\n[Main]\r\nk=1\r\n");
+  doc.SectionClose();
+  EXPECT_EQ(doc.sText, L"\r\n[Main]\r\nk=1\r\n[End]\r\n");
+  EXPECT_EQ(doc.sSection, L"");
+  Tavrin again;
+  again.Init(doc.sText, L"[]");
+  EXPECT_EQ(again.sText, L"[Main]\r\nk=1\r\n[End]\r\n");
+  again.SectionOpen(L"Main", L"DEFAULT");
+  EXPECT_EQ(again.GetKeyString(L"k"), L"1");
+}
+
+TEST(EngineWrite, Sequences) {
+  struct Row {
+    const char* name;
+    std::wstring start;
+    std::function<void(Tavrin&)> calls;
+    std::wstring final;
+    std::wstring tags = L"[]";
+  };
+  const Row rows[] = {
+      {"replace in place", L"[A]\r\na=1\r\nk=1\r\nz=1\r\n[End]\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         d.SetKeyString(L"k", L"22");
+       },
+       L"[A]\r\na=1\r\nk=22\r\nz=1\r\n[End]\r\n"},
+      {"new key between header and End", L"[A]\r\n[End]\r\n[B]\r\n[End]\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         d.SetKeyString(L"k", L"1");
+       },
+       L"[A]\r\nk=1\r\n[End]\r\n[B]\r\n[End]\r\n"},
+      {"no section current: after the last End", L"[A]\r\nx=1\r\n[End]\r\n",
+       [](Tavrin& d) { d.SetKeyString(L"k", L"1"); }, L"[A]\r\nx=1\r\n[End]\r\nk=1\r\n"},
+      {"last section without End", L"[A]\r\nx=1\r\n",
+       [](Tavrin& d) { d.SetKeyString(L"k", L"1"); }, L"[A]\r\nx=1\r\nk=1\r\n"},
+      {"open an existing section", L"[A]\r\n[End]\r\n[B]\r\n[End]\r\n",
+       [](Tavrin& d) { d.SectionOpen(L"A", L"DEFAULT"); }, L"[A]\r\n[End]\r\n[B]\r\n[End]\r\n"},
+      {"open a new section", L"[A]\r\n[End]\r\n",
+       [](Tavrin& d) { d.SectionOpen(L"B", L"DEFAULT"); }, L"[A]\r\n[End]\r\n[B]\r\n"},
+      {"close before another header", L"[A]\r\nx=1\r\n[B]\r\n[End]\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         d.SectionClose();
+       },
+       L"[A]\r\nx=1\r\n[B]\r\n[End]\r\n"},
+      {"comments", L"k=1\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         d.SetComment(L"one line");
+         d.SetComment(L"two\r\nlines");
+       },
+       L"k=1\r\n[A]\r\n// one line\r\n/* two\r\nlines */\r\n"},
+      {"title replaced", L"// old\r\nk=1\r\n", [](Tavrin& d) { d.SetTitle(L"new"); }, L"// new\r\nk=1\r\n"},
+      {"title inserted", L"k=1\r\n", [](Tavrin& d) { d.SetTitle(L""); }, L"// \r\nk=1\r\n"},
+      {"pair across two pairs is a new pair", L"k=1\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"S", L"]<");
+         EXPECT_EQ(d.sTags, L"[]<>]<");
+         EXPECT_EQ(d.nVariant, 2u);
+       },
+       L"k=1\r\n]S<\r\n", L"[]<>"},
+      {"given pair ignored while one is in use", L"[A]\r\n[End]\r\n",
+       [](Tavrin& d) { d.SectionOpen(L"B", L"<>"); }, L"[A]\r\n[End]\r\n[B]\r\n"},
+      {"DEFAULT keeps the pair in use", L"<A>\r\nx=1\r\n<End>\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"B", L"DEFAULT");
+         d.SetKeyString(L"k", L"1");
+         d.SectionClose();
+       },
+       L"<A>\r\nx=1\r\n<End>\r\n<B>\r\nk=1\r\n<End>\r\n", L"[]<>"},
+      {"key outside after a section left open", L"[A]\r\n[End]\r\n[B]\r\nk=1\r\n[End]\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"C", L"DEFAULT");
+         d.SectionOpen(L"B", L"DEFAULT");
+         d.SectionClose();
+         d.SetKeyString(L"x", L"1");
+       },
+       L"[A]\r\n[End]\r\n[B]\r\nk=1\r\n[End]\r\n[C]\r\n[End]\r\nx=1\r\n"},
+      {"no write inside a comment block", L"[A]\r\n/*\r\n[End]\r\n*/\r\nx=1\r\n[End]\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         d.SetKeyString(L"k", L"1");
+       },
+       L"[A]\r\n/*\r\n[End]\r\n*/\r\nx=1\r\nk=1\r\n[End]\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Tavrin doc;
+    doc.Init(row.start, row.tags);
+    row.calls(doc);
+    EXPECT_EQ(doc.sText, row.final);
+  }
+}
+
+TEST(EngineWrite, PartFailures) {
+  Tavrin fresh;  // no document: empty tag list, pair 0
+  EXPECT_TRUE(Has(Thrown([&] { fresh.SetKeyString(L"k", L"1"); }),
+                  L"\nИдентификатор варианта обозначения раздела имеет слишком большое значение (0).\n"));
+  EXPECT_EQ(fresh.sText, L"\r\n");
+  EXPECT_TRUE(Has(Thrown([&] { fresh.SectionOpen(L"A", L"DEFAULT"); }), L"значение (0)."));
+  fresh.SetTitle(L"t");
+  fresh.SetComment(L"c");
+  EXPECT_EQ(fresh.sText, L"// t\r\n\r\n// c\r\n");
+
+  Tavrin doc;
+  doc.Init(L"k=1", L"[]");
+  doc.sText = L"k=1";  // no final line end: a failing writer still adds it
+  EXPECT_TRUE(Has(Thrown([&] { doc.SectionOpen(L"", L"DEFAULT"); }), L"\nОтсутствует имя раздела.\n"));
+  EXPECT_EQ(doc.sText, L"k=1\r\n");
+  EXPECT_TRUE(Has(Thrown([&] { doc.SectionOpen(L"A", L"[]x"); }),
+                  L"Количество тегов в параметре \"sSectionTags\" не равно двум!\r\nДолжна быть указано строго одна "
+                  L"пара тегов."));
+  EXPECT_TRUE(Has(Thrown([&] { doc.SectionOpen(L"A", L" ]"); }),
+                  L"Открывающий тег пары с индексом 0 является пустой строкой, обозначенный пробелом!"));
+  const std::wstring report = Thrown([&] { doc.SetComment(L""); });
+  EXPECT_TRUE(Has(report, L"\nОтсутствует текст комметариев.\r\nПоставте хотя бы один символ.\n"));
+  EXPECT_TRUE(Has(report, L"Utils::Tavrin::SetComment("));
+  EXPECT_EQ(doc.sText, L"k=1\r\n");
+  EXPECT_EQ(doc.nVariant, kNone);
+}
+
+// A write that the next check would refuse or cut is refused, and the text stays as it was.
+TEST(EngineWrite, RefusedWritesChangeNothing) {
+  struct Row {
+    const char* name;
+    std::function<void(Tavrin&)> call;
+    std::wstring message;
+  };
+  const std::wstring ident = L"\r\nИмя ключа:\r\n\"A.";
+  const Row rows[] = {
+      {"key with LF", [](Tavrin& d) { d.SetKeyString(L"a\nb", L"1"); }, L"Имя ключа содержит символ конца строки"},
+      {"key with tab", [](Tavrin& d) { d.SetKeyString(L"a\tb", L"1"); }, L"Имя ключа содержит символ табуляции."},
+      {"empty key", [](Tavrin& d) { d.SetKeyString(L"", L"1"); }, L"Парсер не обнаружил имени ключа."},
+      {"key with a space", [](Tavrin& d) { d.SetKeyString(L"a b", L"1"); },
+       L"Парсер обнаружил в имени ключа разделители слов." + ident + L"a b\""},
+      {"key with equals", [](Tavrin& d) { d.SetKeyString(L"a=b", L"1"); },
+       L"Парсер обнаружил в имени ключа математические знаки." + ident + L"a=b\""},
+      {"reserved key", [](Tavrin& d) { d.SetKeyString(L"Endpoint", L"1"); }, L"зарезервированное слово \"End\"."},
+      {"key with the tag", [](Tavrin& d) { d.SetKeyString(L"_#", L"1"); },
+       L"Имя ключа содержит открывающий тег раздела (#)."},
+      {"value with CR", [](Tavrin& d) { d.SetKeyString(L"k", L"1\r2"); }, L"Значение ключа содержит символ конца строки"},
+      {"value with CR LF", [](Tavrin& d) { d.SetKeyString(L"k", L"1\r\nx=2"); }, L"символ конца строки"},
+      {"value with //", [](Tavrin& d) { d.SetKeyString(L"k", L"a//b"); }, L"Значение ключа содержит знак комментария"},
+      {"value with /*", [](Tavrin& d) { d.SetKeyString(L"k", L"a/*b"); }, L"знак комментария"},
+      {"value with */", [](Tavrin& d) { d.SetKeyString(L"k", L"a*/b"); }, L"знак комментария"},
+      {"value with the tag", [](Tavrin& d) { d.SetKeyString(L"k", L"#1"); },
+       L"Значение ключа содержит открывающий тег раздела (#)."},
+      {"value with a quote", [](Tavrin& d) { d.SetKeyString(L"k", L" \"q\" "); },
+       L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\nЗначение ключа:\r\n\"\"q\"\""},
+      {"section with LF", [](Tavrin& d) { d.SectionOpen(L"a\nb", L"DEFAULT"); }, L"Имя раздела содержит символ конца строки"},
+      {"section with tab", [](Tavrin& d) { d.SectionOpen(L"a\tb", L"DEFAULT"); }, L"символ табуляции"},
+      {"section with equals", [](Tavrin& d) { d.SectionOpen(L"a=b", L"DEFAULT"); }, L"знак равно"},
+      {"section with //", [](Tavrin& d) { d.SectionOpen(L"a//b", L"DEFAULT"); }, L"знак комментария"},
+      {"section End", [](Tavrin& d) { d.SectionOpen(L"End", L"DEFAULT"); }, L"зарезервировано"},
+      {"section with the tag", [](Tavrin& d) { d.SectionOpen(L"a#b", L"DEFAULT"); },
+       L"Имя раздела содержит открывающий тег раздела (#)."},
+      {"section ending in a space without closing tag", [](Tavrin& d) { d.SectionOpen(L"B ", L"DEFAULT"); },
+       L"оканчивается пробелом"},
+      {"comment with */", [](Tavrin& d) { d.SetComment(L"a */ b"); }, L"знак конца комментария"},
+      {"block comment with */", [](Tavrin& d) { d.SetComment(L"a\r\n*/ b"); }, L"знак конца комментария"},
+      {"line comment with /*", [](Tavrin& d) { d.SetComment(L"a /* b"); }, L"знак начала комментария"},
+      {"line comment with LF", [](Tavrin& d) { d.SetComment(L"a\nk=1"); }, L"символ конца строки"},
+      {"title with LF", [](Tavrin& d) { d.SetTitle(L"a\nk=1"); }, L"Заголовок содержит символ конца строки"},
+      {"title with /*", [](Tavrin& d) { d.SetTitle(L"a /* b"); }, L"Заголовок содержит знак комментария"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Tavrin doc;
+    doc.Init(L"#A\r\nk=1", L"# ");
+    doc.sText = L"#A\r\nk=1";  // without final line end: a refusal must not add it
+    doc.sSection = L"A";
+    TestSupport::BoxCapture boxes;
+    const std::wstring report = Thrown([&] { row.call(doc); });
+    EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
+    EXPECT_TRUE(Has(report, L"Utils::Tavrin::"));
+    EXPECT_EQ(doc.sText, L"#A\r\nk=1");
+    EXPECT_EQ(doc.sSection, L"A");
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
+TEST(EngineWrite, AcceptedWritesReadBack) {
+  Tavrin doc;
+  doc.Init(L"", L"[]");
+  doc.SectionOpen(L"A b", L"DEFAULT");
+  const std::vector<std::pair<std::wstring, std::wstring>> keys = {
+      {L"a_b#c", L"1"}, {L"TimeEnd", L"-12.5"}, {L"hex", L"0x1F"}, {L"words", L"Привет, мир!"},
+      {L"price", L"€100 $5"}, {L"list", L"1,2;3|4"}, {L"empty", L""}, {L"eq", L"a=b"}, {L"k", L"]x"}};
+  for (const auto& kv : keys) doc.SetKeyString(kv.first, kv.second);
+  doc.SetKeyString(L"blank", L"  padded\t");
+  doc.SectionClose();
+  doc.SetTitle(L"title // with slashes");
+  doc.SetComment(L"note // with slashes");
+  TestSupport::BoxCapture boxes;
+  Tavrin again;
+  again.Init(doc.sText, L"[]");
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(again.Keys(L""), keys.size() + 1);
+  again.SectionOpen(L"A b", L"DEFAULT");
+  for (const auto& kv : keys) EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
+  EXPECT_EQ(again.GetKeyString(L"blank"), L"padded");
+}
+
+// Many keys in many sections, written, checked, read back.
+TEST(EngineWrite, GeneratedRoundTrip) {
+  std::mt19937 rng(12345);
+  const std::vector<std::wstring> values = {L"0", L"-1", L"3.25", L"0x7FFF", L"017", L"abc", L"Слово", L"a b c",
+                                            L"1,2,3", L"1;2|3", L"x=y", L"(1)", L"100%", L"€", L""};
+  Tavrin doc;
+  doc.Init(L"", L"[]");
+  std::vector<std::pair<std::wstring, std::vector<std::pair<std::wstring, std::wstring>>>> expected;
+  expected.push_back({L"", {}});
+  for (int s = 0; s < 60; ++s) {
+    const std::wstring section = L"Section" + std::to_wstring(s);
+    doc.SectionOpen(section, L"DEFAULT");
+    expected.push_back({section, {}});
+    for (int k = 0; k < 25; ++k) {
+      const std::wstring key = L"key_" + std::to_wstring(rng() % 40);
+      const std::wstring value = values[rng() % values.size()] + std::to_wstring(k);
+      doc.SetKeyString(key, value);
+      bool replaced = false;
+      for (auto& kv : expected.back().second)
+        if (kv.first == key) {
+          kv.second = value;
+          replaced = true;
+        }
+      if (!replaced) expected.back().second.push_back({key, value});
+    }
+    if (s % 7 == 0) doc.SetComment(L"after section " + std::to_wstring(s));
+    if (s % 3 != 0) doc.SectionClose();  // others are left open; the next header ends them
+    if (s % 5 == 0) {
+      doc.SectionClose();
+      const std::wstring key = L"outside" + std::to_wstring(s);
+      doc.SetKeyString(key, L"o" + std::to_wstring(s));
+      expected.front().second.push_back({key, L"o" + std::to_wstring(s)});
+    }
+  }
+  TestSupport::BoxCapture boxes;
+  Tavrin again;
+  again.Init(doc.sText, L"[]");
+  EXPECT_EQ(boxes.Count(), 0u);
+  size_t total = 0;
+  for (const auto& section : expected) {
+    if (section.first.empty())
+      again.SectionClose();
+    else
+      again.SectionOpen(section.first, L"DEFAULT");
+    for (const auto& kv : section.second) EXPECT_EQ(again.GetKeyString(kv.first), kv.second) << kv.first;
+    total += section.second.size();
+    again.SectionClose();
+  }
+  EXPECT_EQ(again.Keys(L""), total);
+  const std::wstring once = again.sText;
+  EXPECT_EQ(again.Check(false), total);
+  EXPECT_EQ(again.sText, once);
+}
+
+}  // namespace
