@@ -419,6 +419,12 @@ TEST(ArrayBinding, FailuresLeaveNoViewAndTheArrayUntouched) {
   EXPECT_EQ(r.signature, L"unsigned __int64 __cdecl Utils::Array::Base<int,2>::Size(const unsigned __int64) const");
   EXPECT_EQ(r.message, L"Имя массива \"n\".\r\nКонтейнер не инициализирован!");
   EXPECT_EQ(first.second, "");
+  View<int, 2> partly;  // what such a binding leaves before the wrapper drops it
+  Failure([&] { InitArgs(partly, L"p", false, data, END, u64{3}); });
+  EXPECT_TRUE(partly.vDims.empty());
+  EXPECT_EQ(partly.vProducts, (Vec{1}));
+  EXPECT_EQ(partly.pData, data);
+  EXPECT_TRUE(partly.bReverse);
 
   // An end mark where a later size is due, and too few sizes: reported, never a smaller view.
   r = Failure([&] { W3 view(true, data, u64{5}, END); });

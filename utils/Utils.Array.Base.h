@@ -359,12 +359,15 @@ T* Base<T, N>::SetPointer(const void* data) {
 template <class T, unsigned N>
 unsigned __int64 Base<T, N>::CalcSizes(const std::vector<unsigned __int64>& sizes,
                                        std::vector<unsigned __int64>& products) const {
-  const std::string tail = std::string("::CalcSizes(const ") + Text::kVector + " &," + Text::kVector + " &) const";
+  const auto signature = [] {
+    return Signature("unsigned __int64 __cdecl ",
+                     (std::string("::CalcSizes(const ") + Text::kVector + " &," + Text::kVector + " &) const").c_str());
+  };
   for (size_t i = 0; i < sizes.size(); ++i) {
     if (sizes[i] == 0) {
       std::wostringstream text;
       text << ErrorPrefix() << L"Измерение " << static_cast<unsigned __int64>(i) << L" не имеет размера!";
-      Fail(Signature("unsigned __int64 __cdecl ", tail.c_str()), __LINE__, text.str(), true);
+      Fail(signature(), __LINE__, text.str(), true);
     }
   }
   // Built aside, so that a failure leaves the products as they were.
@@ -374,7 +377,7 @@ unsigned __int64 Base<T, N>::CalcSizes(const std::vector<unsigned __int64>& size
       std::wostringstream text;
       text << ErrorPrefix() << L"Произведение размеров измерений превышает " << static_cast<unsigned __int64>(-1)
            << L"!";
-      Fail(Signature("unsigned __int64 __cdecl ", tail.c_str()), __LINE__, text.str(), true);
+      Fail(signature(), __LINE__, text.str(), true);
     }
     result[i] = result[i + 1] * sizes[i];
   }
