@@ -16,14 +16,15 @@ unsigned __int64 CheckSizes(const std::wstring& where, const unsigned __int64* s
     const unsigned __int64 s = sizes[i];
     if (s == static_cast<unsigned __int64>(-1) || s == static_cast<unsigned __int64>(-2))
       throw Utils::Error::ReportW<bool>(
-          where, L"Размер измерения " + Decimal(i) + L" равен " + Decimal(s) +
-                     L": это признак конца списка размеров, а не размер.", false);
+          where, L"Измерение " + Decimal(i) + L" не имеет размера!", false);
   }
   for (unsigned i = 0; i < count; ++i) {
     const unsigned __int64 s = sizes[i];
     if (s != 0 && product > static_cast<unsigned __int64>(-1) / s)
       throw Utils::Error::ReportW<bool>(
-          where, L"Произведение размеров измерений не помещается в 64 бита.", false);
+          where,
+          L"Произведение размеров измерений превышает " + Decimal(static_cast<unsigned __int64>(-1)) + L"!",
+          false);
     product *= s;
   }
   return product;
@@ -38,9 +39,8 @@ void CheckArray(const std::wstring& where, const void* array, unsigned __int64 c
 void CheckItem(const std::wstring& where, const std::wstring& item) {
   if (item.find_first_of(L"\r\n") != std::wstring::npos)
     throw Utils::Error::ReportW<bool>(
-        where, L"Строка \"" + item +
-                   L"\" содержит символ возврата каретки или перевода строки и не может быть "
-                   L"элементом значения ключа.", false);
+        where, L"Элемент массива строк \"" + item + L"\" содержит символ конца строки (CR или LF).",
+        false);
 }
 
 }  // namespace Shape

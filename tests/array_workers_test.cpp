@@ -127,13 +127,13 @@ TEST_F(Workers, LineBreaksInItemsAreRefusedBeforeTheDocumentChanges) {
   const std::wstring before = doc.sText;
   const wchar_t* w[] = {L"a", L"b\r\nc=1"};
   std::wstring e = Thrown([&] { MT::Values::SetKeyStringArrayW(doc, L"old", w, 2); });
-  EXPECT_TRUE(Contains(e, L"перевода строки")) << e;
+  EXPECT_TRUE(Contains(e, L"содержит символ конца строки (CR или LF).")) << e;
   std::wstring text = L"x\ny";
   MT::_MQLSTRW rec[1];
   rec[0].nSize = 0;
   rec[0].pBuffer = &text[0];
   e = Thrown([&] { MT::Values::SetKeyStringArray3MW(doc, L"old", rec, 1, 1, 1); });
-  EXPECT_TRUE(Contains(e, L"перевода строки")) << e;
+  EXPECT_TRUE(Contains(e, L"содержит символ конца строки (CR или LF).")) << e;
   EXPECT_EQ(doc.sText, before);
 }
 

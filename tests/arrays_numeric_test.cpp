@@ -115,9 +115,14 @@ TEST(ArrayWrite, BadSizesAndNullDataAreReported) {
   e = Thrown([&] { Array3ToString<double>(nullptr, 1, 1, 1, 3, L"|;,"); });
   EXPECT_TRUE(Contains(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
   const unsigned __int64 end = static_cast<unsigned __int64>(-1);
-  EXPECT_NE(Thrown([&] { Array2ToString<int>(a, 2, end, L";,"); }), L"<nothing thrown>");
-  EXPECT_NE(Thrown([&] { Array3ToString<int>(a, 1ull << 32, 1ull << 32, 2, L"|;,"); }),
-            L"<nothing thrown>");
+  e = Thrown([&] { Array2ToString<int>(a, 2, end, L";,"); });
+  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  e = Thrown([&] { Array3ToString<int>(a, 1ull << 32, 1ull << 32, 2, L"|;,"); });
+  EXPECT_TRUE(Contains(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
+  std::vector<int> b(4, S);
+  e = Thrown([&] { StringToArray3<int>(L"1,2", b.data(), 1, end - 1, 2, L"|;,"); });
+  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  EXPECT_EQ(b, std::vector<int>(4, S));
 }
 
 TEST(ArrayWrite, TypedJoinersMatchTheItemJoiners) {

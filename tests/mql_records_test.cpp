@@ -157,12 +157,12 @@ TEST(Records, ReportNamesTheFunctionAndSizesAreChecked) {
   Records<wchar_t> recs({8, 8, 8});
   const unsigned __int64 end = static_cast<unsigned __int64>(-1);
   e = Thrown([&] { MT::Strings2 rows; MT::MQLArrayToVector2W(rows, recs.As<MT::_MQLSTRW>(), 1, end); });
-  EXPECT_TRUE(Contains(e, L"Размер измерения 1 равен 18446744073709551615")) << e;
+  EXPECT_TRUE(Contains(e, L"\n\nИзмерение 1 не имеет размера!\n")) << e;
   e = Thrown([&] {
     MT::Vector3ToMQLArrayW(recs.As<MT::_MQLSTRW>(), 1ull << 40, 1ull << 40, 1,
                            MT::Strings3{{{L"a"}}});
   });
-  EXPECT_TRUE(Contains(e, L"не помещается в 64 бита")) << e;
+  EXPECT_TRUE(Contains(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
   EXPECT_EQ(recs.buffers[0][0], L'#');
 }
 

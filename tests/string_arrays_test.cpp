@@ -123,21 +123,21 @@ TEST(StringArrayWrite, LineBreaksAndBadSizesAreRefused) {
   const wchar_t* cr[] = {L"a", L"b\rc"};
   const wchar_t* lf[] = {L"a\n"};
   std::wstring e = Thrown([&] { Utils::String::StringArrayToStringW(cr, 2, L","); });
-  EXPECT_TRUE(Contains(e, L"содержит символ возврата каретки или перевода строки")) << e;
+  EXPECT_TRUE(Contains(e, L"содержит символ конца строки (CR или LF).")) << e;
   e = Thrown([&] { Utils::String::StringArray2ToStringW(lf, 1, 1, L";,"); });
-  EXPECT_TRUE(Contains(e, L"содержит символ возврата каретки или перевода строки")) << e;
+  EXPECT_TRUE(Contains(e, L"содержит символ конца строки (CR или LF).")) << e;
 
   const wchar_t* one[] = {L"a"};
   const unsigned __int64 end1 = static_cast<unsigned __int64>(-1);
   const unsigned __int64 end2 = static_cast<unsigned __int64>(-2);
   e = Thrown([&] { Utils::String::StringArray2ToStringW(one, 1, end1, L";,"); });
-  EXPECT_TRUE(Contains(e, L"признак конца списка размеров")) << e;
+  EXPECT_TRUE(Contains(e, L"не имеет размера!")) << e;
   e = Thrown([&] { Utils::String::StringArray3ToStringW(one, end2, 1, 1, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"признак конца списка размеров")) << e;
+  EXPECT_TRUE(Contains(e, L"не имеет размера!")) << e;
   e = Thrown([&] {
     Utils::String::StringArray2ToStringW(one, 1ull << 32, 1ull << 32, L";,");
   });
-  EXPECT_TRUE(Contains(e, L"не помещается в 64 бита")) << e;
+  EXPECT_TRUE(Contains(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
 }
 
 TEST(StringArrayWrite, AnsiFormsConvertFromTheCodePage) {
