@@ -28,7 +28,7 @@ using Rows2 = std::vector<std::vector<T>>;
 template <class T>
 using Rows3 = std::vector<std::vector<std::vector<T>>>;
 
-namespace Detail {
+namespace ArrayDetail {
 
 // One element as the writers read it: a bool element is a byte, any non-zero byte true.
 template <class T>
@@ -107,55 +107,55 @@ std::wstring Join3(const Rows3<T>& planes, const unsigned short digits,
   return text;
 }
 
-}  // namespace Detail
+}  // namespace ArrayDetail
 
 // Number text of nested elements, joined with the separators.
 template <class T, class = std::enable_if_t<!std::is_floating_point<T>::value>>
 std::wstring Vector2ToString(const Rows2<T>& rows, const std::wstring& separators) {
-  return Detail::Join2(rows, 0, separators);
+  return ArrayDetail::Join2(rows, 0, separators);
 }
 
 template <class T, class = std::enable_if_t<std::is_floating_point<T>::value>>
 std::wstring Vector2ToString(const Rows2<T>& rows, const unsigned short digits,
                              const std::wstring& separators) {
-  return Detail::Join2(rows, digits, separators);
+  return ArrayDetail::Join2(rows, digits, separators);
 }
 
 template <class T, class = std::enable_if_t<!std::is_floating_point<T>::value>>
 std::wstring Vector3ToString(const Rows3<T>& planes, const std::wstring& separators) {
-  return Detail::Join3(planes, 0, separators);
+  return ArrayDetail::Join3(planes, 0, separators);
 }
 
 template <class T, class = std::enable_if_t<std::is_floating_point<T>::value>>
 std::wstring Vector3ToString(const Rows3<T>& planes, const unsigned short digits,
                              const std::wstring& separators) {
-  return Detail::Join3(planes, digits, separators);
+  return ArrayDetail::Join3(planes, digits, separators);
 }
 
 // The caller's array to value text.
 template <class T, class = std::enable_if_t<!std::is_floating_point<T>::value>>
 std::wstring Array2ToString(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
                             const std::wstring& separators) {
-  return Vector2ToString<T>(Detail::Copy2(data, d1, d2), separators);
+  return Vector2ToString<T>(ArrayDetail::Copy2(data, d1, d2), separators);
 }
 
 template <class T, class = std::enable_if_t<std::is_floating_point<T>::value>>
 std::wstring Array2ToString(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
                             const unsigned short digits, const std::wstring& separators) {
-  return Vector2ToString<T>(Detail::Copy2(data, d1, d2), digits, separators);
+  return Vector2ToString<T>(ArrayDetail::Copy2(data, d1, d2), digits, separators);
 }
 
 template <class T, class = std::enable_if_t<!std::is_floating_point<T>::value>>
 std::wstring Array3ToString(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
                             const unsigned __int64 d3, const std::wstring& separators) {
-  return Vector3ToString<T>(Detail::Copy3(data, d1, d2, d3), separators);
+  return Vector3ToString<T>(ArrayDetail::Copy3(data, d1, d2, d3), separators);
 }
 
 template <class T, class = std::enable_if_t<std::is_floating_point<T>::value>>
 std::wstring Array3ToString(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
                             const unsigned __int64 d3, const unsigned short digits,
                             const std::wstring& separators) {
-  return Vector3ToString<T>(Detail::Copy3(data, d1, d2, d3), digits, separators);
+  return Vector3ToString<T>(ArrayDetail::Copy3(data, d1, d2, d3), digits, separators);
 }
 
 // Value text to nested elements: split, then every item converted. Returns the items.
