@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -12,25 +13,103 @@
 namespace Utils {
 namespace {
 
-// Widens ASCII characters onto the end of out.
-void AppendAscii(std::wstring& out, const char* first, const char* last) {
-  const size_t at = out.size();
-  out.resize(at + static_cast<size_t>(last - first));
-  wchar_t* to = &out[at];
+// Widens ASCII characters to `to`; returns their number.
+size_t Widen(wchar_t* to, const char* first, const char* last) {
+  const size_t n = static_cast<size_t>(last - first);
   while (first != last) *to++ = static_cast<wchar_t>(static_cast<unsigned char>(*first++));
+  return n;
 }
 
-template <typename I> void AppendInteger(std::wstring& out, const I value) {
+template <typename I> size_t WriteInteger(wchar_t* out, const I value) {
   char buffer[24];
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  AppendAscii(out, buffer, r.ptr);
+  return Widen(out, buffer, r.ptr);
+}
+
+constexpr unsigned long long kPow10[20] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL,
+                                          10000000000000000000ULL};
+
+// The common case in integer arithmetic: value * 10^digits rounded half to even, exactly, when
+// digits <= 19 and the result fits 64 bits. Writes the text and returns its length, else 0.
+size_t WriteFixedShort(wchar_t* out, const double value, const unsigned short digits) {
+  if (digits > 19) return 0;
+  unsigned long long bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = bits >> 63;
+  const int biased = int((bits >> 52) & 0x7FF);
+  unsigned long long mantissa = bits & ((1ULL << 52) - 1);
+  if (biased == 0x7FF) return 0;  // infinity, NaN
+  int exponent;                    // value = mantissa * 2^exponent
+  if (biased == 0) {
+    exponent = -1074;
+  } else {
+    mantissa |= 1ULL << 52;
+    exponent = biased - 1075;
+  }
+  unsigned long long scaled;  // value * 10^digits, rounded
+  if (exponent >= 0) {
+    if (exponent > 10) return 0;  // may not fit 64 bits
+    const unsigned __int128 whole = static_cast<unsigned __int128>(mantissa << exponent) * kPow10[digits];
+    if (whole >> 64) return 0;
+    scaled = static_cast<unsigned long long>(whole);
+  } else {
+    const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * kPow10[digits];  // < 2^117
+    const int shift = -exponent;
+    if (shift >= 118) {
+      scaled = 0;  // below half a unit of the last decimal
+    } else {
+      const unsigned __int128 quotient = product >> shift;
+      const unsigned __int128 rest = product - (quotient << shift);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+      unsigned __int128 rounded = quotient;
+      if (rest > half || (rest == half && (quotient & 1))) ++rounded;
+      if (rounded >> 64) return 0;
+      scaled = static_cast<unsigned long long>(rounded);
+    }
+  }
+  // Digits of `scaled`, at least digits + 1 of them, the point before the last `digits`.
+  char buffer[48];
+  char* const end = buffer + sizeof buffer;
+  char* at = end;
+  int written = 0;
+  do {
+    *--at = char('0' + scaled % 10);
+    scaled /= 10;
+    ++written;
+    if (written == digits) *--at = '.';
+  } while (scaled != 0 || written <= digits);
+  if (negative) *--at = '-';
+  return Widen(out, at, end);
+}
+
+// Longest fixed-notation text: sign, up to 309 integer digits, the point and the decimals.
+size_t MaxFixed(const unsigned short digits) {
+  return 16 + std::numeric_limits<double>::max_exponent10 + 1 + size_t(digits);
 }
 
 // Fixed notation with exactly `digits` decimals, as printf's "%.*f" in the "C" locale writes it
-// (exact binary value, ties to even), without touching any locale.
-void AppendFixed(std::wstring& out, const double value, const unsigned short digits) {
-  // sign, up to 309 integer digits, the point and the decimals
-  const size_t need = 16 + std::numeric_limits<double>::max_exponent10 + 1 + size_t(digits);
+// (exact binary value, ties to even), without touching any locale. out has MaxFixed(digits) room.
+size_t WriteFixed(wchar_t* out, const double value, const unsigned short digits) {
+  if (const size_t n = WriteFixedShort(out, value, digits)) return n;
+  const size_t need = MaxFixed(digits);
   char small[512];
   std::unique_ptr<char[]> large;
   char* buffer = small;
@@ -39,18 +118,18 @@ void AppendFixed(std::wstring& out, const double value, const unsigned short dig
     buffer = large.get();
   }
   const std::to_chars_result r = std::to_chars(buffer, buffer + need, value, std::chars_format::fixed, int(digits));
-  AppendAscii(out, buffer, r.ptr);
+  return Widen(out, buffer, r.ptr);
 }
 
 }  // namespace
 
 template <> std::wstring NumToStrW<bool>(const bool value) { return value ? L"1" : L"0"; }
 
-#define SCRIVO_INTEGER_WRITER(T)                     \
+#define SCRIVO_INTEGER_WRITER(T)                         \
   template <> std::wstring NumToStrW<T>(const T value) { \
-    std::wstring text;                               \
-    AppendInteger(text, value);                      \
-    return text;                                     \
+    std::wstring text;                                   \
+    String::AppendNumberW<T>(text, value, 0);            \
+    return text;                                         \
   }
 SCRIVO_INTEGER_WRITER(char)
 SCRIVO_INTEGER_WRITER(unsigned char)
@@ -62,13 +141,13 @@ SCRIVO_INTEGER_WRITER(long long)
 
 template <> std::wstring NumToStrW<float>(const float value, const unsigned short digits) {
   std::wstring text;
-  AppendFixed(text, static_cast<double>(value), digits);
+  String::AppendNumberW<float>(text, value, digits);
   return text;
 }
 
 template <> std::wstring NumToStrW<double>(const double value, const unsigned short digits) {
   std::wstring text;
-  AppendFixed(text, value, digits);
+  String::AppendNumberW<double>(text, value, digits);
   return text;
 }
 
@@ -246,31 +325,50 @@ template unsigned long long StringToNumberW<unsigned long long>(const std::wstri
 template float StringToNumberW<float>(const std::wstring&);
 template double StringToNumberW<double>(const std::wstring&);
 
-template <typename T> void AppendNumberW(std::wstring& out, const T value, const unsigned short digits) {
+template <typename T> size_t MaxNumberTextW(const unsigned short digits) {
+  if constexpr (std::is_floating_point_v<T>) return MaxFixed(digits);
+  else return 20;  // "-9223372036854775808", "18446744073709551615"
+}
+
+template <typename T> size_t WriteNumberW(wchar_t* out, const T value, const unsigned short digits) {
   if constexpr (std::is_same_v<T, bool>) {
-    out.push_back(value ? L'1' : L'0');
-  } else if constexpr (std::is_same_v<T, unsigned short>) {
-    out += NumToStrW<unsigned short>(value);
-  } else if constexpr (std::is_same_v<T, unsigned long long>) {
-    out += NumToStrW<unsigned long long>(value, 1, true);
+    *out = value ? L'1' : L'0';
+    return 1;
   } else if constexpr (std::is_floating_point_v<T>) {
-    AppendFixed(out, static_cast<double>(value), digits);
+    return WriteFixed(out, static_cast<double>(value), digits);
   } else {
-    AppendInteger(out, value);
+    return WriteInteger(out, value);
   }
 }
 
-template void AppendNumberW<bool>(std::wstring&, const bool, const unsigned short);
-template void AppendNumberW<char>(std::wstring&, const char, const unsigned short);
-template void AppendNumberW<unsigned char>(std::wstring&, const unsigned char, const unsigned short);
-template void AppendNumberW<short>(std::wstring&, const short, const unsigned short);
-template void AppendNumberW<unsigned short>(std::wstring&, const unsigned short, const unsigned short);
-template void AppendNumberW<int>(std::wstring&, const int, const unsigned short);
-template void AppendNumberW<unsigned int>(std::wstring&, const unsigned int, const unsigned short);
-template void AppendNumberW<long long>(std::wstring&, const long long, const unsigned short);
-template void AppendNumberW<unsigned long long>(std::wstring&, const unsigned long long, const unsigned short);
-template void AppendNumberW<float>(std::wstring&, const float, const unsigned short);
-template void AppendNumberW<double>(std::wstring&, const double, const unsigned short);
+template <typename T> void AppendNumberW(std::wstring& out, const T value, const unsigned short digits) {
+  const size_t room = MaxNumberTextW<T>(digits);
+  wchar_t small[512];
+  std::unique_ptr<wchar_t[]> large;
+  wchar_t* buffer = small;
+  if (room > sizeof small / sizeof small[0]) {
+    large.reset(new wchar_t[room]);
+    buffer = large.get();
+  }
+  out.append(buffer, WriteNumberW<T>(buffer, value, digits));
+}
+
+#define SCRIVO_NUMBER_TEXT(T)                                                          \
+  template size_t MaxNumberTextW<T>(const unsigned short);                             \
+  template size_t WriteNumberW<T>(wchar_t*, const T, const unsigned short);            \
+  template void AppendNumberW<T>(std::wstring&, const T, const unsigned short);
+SCRIVO_NUMBER_TEXT(bool)
+SCRIVO_NUMBER_TEXT(char)
+SCRIVO_NUMBER_TEXT(unsigned char)
+SCRIVO_NUMBER_TEXT(short)
+SCRIVO_NUMBER_TEXT(unsigned short)
+SCRIVO_NUMBER_TEXT(int)
+SCRIVO_NUMBER_TEXT(unsigned int)
+SCRIVO_NUMBER_TEXT(long long)
+SCRIVO_NUMBER_TEXT(unsigned long long)
+SCRIVO_NUMBER_TEXT(float)
+SCRIVO_NUMBER_TEXT(double)
+#undef SCRIVO_NUMBER_TEXT
 
 }  // namespace String
 }  // namespace Utils

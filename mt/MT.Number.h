@@ -3,8 +3,10 @@
 //
 // Writing is plain decimal ('.' as the decimal point, no grouping, no '+', no exponent):
 //   bool "1"/"0"; char and unsigned char as numbers; float (widened to double) and double in fixed
-//   notation with exactly `digits` decimals ("-0.00" keeps the sign of a negative value).
-//   unsigned short and unsigned __int64 use the converters of Utils.Strings (decimal radix).
+//   notation with exactly `digits` decimals: the exact binary value rounded half to even, every
+//   decimal exact ("-0.00" keeps the sign of a negative value; infinities "inf"/"-inf", NaN "nan").
+//   The text of unsigned short and unsigned __int64 equals that of the Utils.Strings converters
+//   (decimal radix).
 // Reading takes decimal, hexadecimal ("0x1F") or octal ("017") text, checked in that order with
 // IsDecimalW, IsHexW and IsOctalW; the empty text is 0. Integers are read as 64-bit values (an
 // out-of-range run gives 0, an unsigned '-' negates modulo 2^64, a fraction is cut off) and keep
@@ -13,6 +15,7 @@
 // Anything else throws "Строка \"" + text + "\" не является числом.".
 //
 // No state, no locale, no streams: any thread may call any of these at any time.
+#include <cstddef>
 #include <string>
 
 #include "utils/Utils.Strings.h"
@@ -39,8 +42,12 @@ namespace String {
 template <typename T> T StringToNumberW(const std::wstring& text);
 
 // Appends the number text of one value to `out`: the one writer for all eleven types that the
-// array conversions use (digits is used by float and double only).
+// workers and the array conversions use (digits is used by float and double only).
 template <typename T> void AppendNumberW(std::wstring& out, const T value, const unsigned short digits);
+// The longest text WriteNumberW can write for T and digits.
+template <typename T> size_t MaxNumberTextW(const unsigned short digits);
+// Writes the number text to out (room for MaxNumberTextW characters); returns its length.
+template <typename T> size_t WriteNumberW(wchar_t* out, const T value, const unsigned short digits);
 
 namespace Detail {
 // The type as report signatures spell it: "int", "unsigned __int64", ...

@@ -24,16 +24,27 @@ template <typename T> std::wstring StringToArrayName() {
          Detail::kWStringText + L"," + type + L" *,const unsigned __int64,const " + Detail::kWStringText + L" &)";
 }
 
-// Number texts of count elements read through `element`, joined by separators[0].
+// Number texts of count elements read through `element`, joined by separators[0]. The texts are
+// written straight into the result's storage: sized once from the first texts, then doubled if
+// that was short.
 template <typename T, typename Get>
 std::wstring Join(const unsigned long long count, const unsigned short digits, const std::wstring& separators,
                   Get&& element) {
   Detail::CheckJoin1(separators);
+  constexpr unsigned long long kSample = 256;
+  const size_t room = MaxNumberTextW<T>(digits) + 1;
   std::wstring text;
+  size_t used = 0;
   for (unsigned long long i = 0; i < count; ++i) {
-    if (i) text.push_back(separators[0]);
-    AppendNumberW<T>(text, element(i), digits);
+    if (i == kSample) {
+      const size_t estimate = size_t(double(used) / kSample * double(count) * 1.05) + room;
+      if (estimate > text.size()) text.resize(estimate);
+    }
+    if (text.size() - used < room) text.resize(std::max(2 * text.size(), used + std::max<size_t>(room, 64)));
+    if (i) text[used++] = separators[0];
+    used += WriteNumberW<T>(&text[used], element(i), digits);
   }
+  text.resize(used);
   return text;
 }
 

@@ -1,7 +1,9 @@
 // Number text: writers and readers of the eleven value types.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -133,6 +135,31 @@ TEST(NumToStrW, FixedNotationAgreesWithExactArithmetic) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(NumToStrW<double>(c.value, c.digits), c.expected) << Show(c.value) << " with " << c.digits;
+}
+
+TEST(NumToStrW, EqualsTheGeneralFixedFormatter) {
+  // Short texts are made in integer arithmetic; they must equal what the general fixed-notation
+  // formatter gives, for every kind of double and 0 to 40 decimals.
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  char buffer[2048];
+  for (int i = 0; i < 300000; ++i) {
+    double value;
+    switch (i % 4) {
+      case 0: {
+        const unsigned long long bits = random();
+        memcpy(&value, &bits, sizeof value);
+        break;
+      }
+      case 1: value = unit(random) * std::pow(10.0, int(random() % 40) - 20); break;
+      case 2: value = double(static_cast<long long>(random() % 2000001) - 1000000) / std::pow(10.0, int(random() % 10)); break;
+      default: value = std::ldexp(double(random() % 1024), -int(random() % 30)); break;  // exact ties
+    }
+    const unsigned short digits = static_cast<unsigned short>(random() % 41);
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
+    const std::wstring expected(buffer, r.ptr);
+    ASSERT_EQ(NumToStrW<double>(value, digits), expected) << Show(value) << " with " << digits;
+  }
 }
 
 TEST(AppendNumberW, EqualsTheWritersOfEveryType) {
