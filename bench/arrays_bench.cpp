@@ -1,7 +1,7 @@
 // Throughput of the two- and three-dimensional array workers and of string records:
 // a 1000 x 1000 double array, a 100 x 100 x 100 int array and 100,000 strings through
 // terminal records, each written to a key of a document in memory and read back.
-// Reports MB/s of value text (UTF-16, two bytes per character) each way.
+// Reports MB/s of value text each way (1 MB = 10^6 characters of value text).
 #include <windows.h>
 
 #include <chrono>
@@ -21,7 +21,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 void Line(const char* what, size_t chars, double write, double read) {
-  const double mb = chars * 2.0 / 1e6;
+  const double mb = chars / 1e6;
   std::printf("%-34s %8.1f MB text   write %7.3f s %8.1f MB/s   read %7.3f s %8.1f MB/s\n", what, mb,
               write, mb / write, read, mb / read);
 }
