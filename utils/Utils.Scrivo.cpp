@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "utils/Utils.Checking.h"
 #include "utils/Utils.Error.h"
 #include "utils/Utils.Strings.h"
@@ -22,6 +24,65 @@ constexpr UINT kWarningType = 0x52040;
 constexpr DWORD kWarningTimeout = 20000;
 
 std::wstring Dec(unsigned long long value) { return NumToStrW<unsigned long long>(value, 1, true); }
+
+// Searches over UTF-16 text, eight code units at a time.
+static_assert(sizeof(wchar_t) == 2, "UTF-16 wchar_t");
+
+inline unsigned Mask(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
+inline size_t Bit(unsigned m) { return static_cast<size_t>(__builtin_ctz(m)) / 2; }
+
+// First i in [0, n) with p[i] == c; n when none.
+size_t FindChar(const wchar_t* p, size_t n, wchar_t c) {
+  const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const unsigned m = Mask(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), vc));
+    if (m) return i + Bit(m);
+  }
+  for (; i < n; ++i)
+    if (p[i] == c) return i;
+  return n;
+}
+
+// First i in [0, n) with p[i] one of a, b, c; n when none.
+size_t FindAny(const wchar_t* p, size_t n, wchar_t a, wchar_t b, wchar_t c) {
+  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b)),
+                vc = _mm_set1_epi16(static_cast<short>(c));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned m =
+        Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(x, vb)), _mm_cmpeq_epi16(x, vc)));
+    if (m) return i + Bit(m);
+  }
+  for (; i < n; ++i)
+    if (p[i] == a || p[i] == b || p[i] == c) return i;
+  return n;
+}
+
+// First i with p[i] == a and p[i + 1] == b, i + 1 < n; n when none.
+size_t FindPair(const wchar_t* p, size_t n, wchar_t a, wchar_t b) {
+  if (n < 2) return n;
+  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b));
+  size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const unsigned m = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(y, vb)));
+    if (m) return i + Bit(m);
+  }
+  for (; i + 1 < n; ++i)
+    if (p[i] == a && p[i + 1] == b) return i;
+  return n;
+}
+
+// Position of the pair a b at or after `from` in s; npos when none.
+inline size_t FindPairIn(const std::wstring& s, size_t from, wchar_t a, wchar_t b) {
+  if (from >= s.size()) return std::wstring::npos;
+  const size_t n = s.size() - from;
+  const size_t i = FindPair(s.data() + from, n, a, b);
+  return i == n ? std::wstring::npos : from + i;
+}
 
 // Membership of the characters in the sets that judge names and values.
 enum : unsigned char {
@@ -69,8 +130,7 @@ inline bool IsBlank(wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' ||
 
 // The value part as the line loop keeps it: cut at its first NUL, blanks cut at both ends.
 std::wstring_view TrimValue(std::wstring_view v) {
-  const size_t nul = v.find(L'\0');
-  if (nul != std::wstring_view::npos) v = v.substr(0, nul);
+  v = v.substr(0, FindChar(v.data(), v.size(), L'\0'));
   while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
   while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
   return v;
@@ -85,46 +145,27 @@ inline bool HasCommentMark(std::wstring_view s) {
          s.find(L"*/") != std::wstring_view::npos;
 }
 
-// The pair key of a (section, key) entry: the section's length, the section, the key.
-std::wstring PairKey(const std::wstring& section, const std::wstring& key) {
-  std::wstring k;
-  k.reserve(2 + section.size() + key.size());
-  const unsigned long long n = section.size();
-  k.push_back(static_cast<wchar_t>(n & 0xFFFF));
-  k.push_back(static_cast<wchar_t>((n >> 16) & 0xFFFF));
-  k += section;
-  k += key;
-  return k;
-}
-
 void Warn(const std::wstring& text, const wchar_t* caption) {
   MessageBoxTimeoutW(text.c_str(), caption, kWarningType, kWarningTimeout);
 }
 
+
 // Finds CR LF from `from`; returns the end of the line (the CR, or the text length) and sets
 // `next` to the start of the following line.
 inline size_t LineEnd(const std::wstring& s, size_t from, size_t& next) {
-  const size_t n = s.size();
-  const wchar_t* d = s.data();
-  size_t i = from;
-  while (i < n) {
-    const wchar_t* p = std::wmemchr(d + i, L'\r', n - i);
-    if (!p) break;
-    i = static_cast<size_t>(p - d);
-    if (i + 1 < n && d[i + 1] == L'\n') {
-      next = i + 2;
-      return i;
-    }
-    ++i;
+  const size_t e = FindPairIn(s, from, L'\r', L'\n');
+  if (e == std::wstring::npos) {
+    next = s.size();
+    return s.size();
   }
-  next = n;
-  return n;
+  next = e + 2;
+  return e;
 }
 
 // A "/*" line starts a block that runs to the line holding the first "*/" at or after its start.
 // Returns the start of the line after the block, or npos when no "*/" follows.
 inline size_t BlockNext(const std::wstring& s, size_t lineStart) {
-  const size_t q = s.find(L"*/", lineStart);
+  const size_t q = FindPairIn(s, lineStart, L'*', L'/');
   if (q == std::wstring::npos) return std::wstring::npos;
   size_t next;
   LineEnd(s, q + 2, next);
@@ -191,14 +232,70 @@ struct Tavrin::LineIndex {
   }
 };
 
+// Keys accepted by the running check: repeats are judged on the (section, key) pair. The key
+// characters are kept in one buffer and the pairs in an open-addressing table, so accepting a key
+// costs no allocation of its own.
 struct Tavrin::Names {
-  std::unordered_set<std::wstring> pairs;  // accepted (section, key) pairs
-  bool defer = false;                      // collect mKeys entries until the pass ends
-  std::vector<std::wstring> entries;
+  struct Entry {
+    unsigned section;
+    unsigned offset;
+    unsigned length;
+  };
+  std::unordered_map<std::wstring, unsigned> sections{{std::wstring(), 0u}};
+  std::wstring lastSection;
+  unsigned lastId = 0;
+  std::wstring chars;
+  std::vector<Entry> entries;
+  std::vector<unsigned> slots = std::vector<unsigned>(64, 0u);  // entry index + 1; 0 empty
 
+  static size_t Hash(unsigned section, std::wstring_view key) {
+    unsigned long long h = 1469598103934665603ull ^ section;
+    for (wchar_t c : key) h = (h ^ static_cast<unsigned short>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  unsigned SectionId(const std::wstring& section) {
+    if (section != lastSection) {
+      lastId = sections.emplace(section, static_cast<unsigned>(sections.size())).first->second;
+      lastSection = section;
+    }
+    return lastId;
+  }
+  // Registers the pair; false when it is already registered.
+  bool Insert(const std::wstring& section, std::wstring_view key) {
+    const unsigned id = SectionId(section);
+    if ((entries.size() + 1) * 2 > slots.size()) Grow();
+    const size_t mask = slots.size() - 1;
+    for (size_t i = Hash(id, key) & mask;; i = (i + 1) & mask) {
+      const unsigned at = slots[i];
+      if (!at) {
+        entries.push_back({id, static_cast<unsigned>(chars.size()), static_cast<unsigned>(key.size())});
+        chars.append(key.data(), key.size());
+        slots[i] = static_cast<unsigned>(entries.size());
+        return true;
+      }
+      const Entry& e = entries[at - 1];
+      if (e.section == id && std::wstring_view(chars.data() + e.offset, e.length) == key) return false;
+    }
+  }
+  void Grow() {
+    std::vector<unsigned> bigger(slots.size() * 2, 0u);
+    const size_t mask = bigger.size() - 1;
+    for (unsigned k = 0; k < entries.size(); ++k) {
+      const Entry& e = entries[k];
+      size_t i = Hash(e.section, std::wstring_view(chars.data() + e.offset, e.length)) & mask;
+      while (bigger[i]) i = (i + 1) & mask;
+      bigger[i] = k + 1;
+    }
+    slots.swap(bigger);
+  }
   void Clear() {
-    pairs.clear();
+    sections.clear();
+    sections.emplace(std::wstring(), 0u);
+    lastSection.clear();
+    lastId = 0;
+    chars.clear();
     entries.clear();
+    std::fill(slots.begin(), slots.end(), 0u);
   }
 };
 
@@ -274,9 +371,19 @@ void Tavrin::Normalise() {
   const size_t n = s.size();
   const wchar_t* d = s.data();
 
+  // Most texts need nothing: every CR is followed by LF, every LF follows a CR, CR LF at the end.
+  bool clean = n >= 2 && d[n - 2] == L'\r' && d[n - 1] == L'\n';
+  for (size_t i = 0; clean && i < n;) {
+    i += FindAny(d + i, n - i, L'\r', L'\n', L'\r');
+    if (i == n) break;
+    clean = d[i] == L'\r' && i + 1 < n && d[i + 1] == L'\n';
+    i += 2;
+  }
+  if (clean) return;
+
   // Lone LF and lone CR become CR LF; the text ends with CR LF.
   std::wstring a;
-  a.reserve(n + n / 32 + 2);
+  a.reserve(n + n / 16 + 2);
   size_t i = 0;
   while (i < n) {
     size_t j = i;
@@ -305,7 +412,7 @@ unsigned long long Tavrin::Check(bool validate) {
   // Comment pairing over the whole text.
   {
     const std::wstring& a = sText;
-    size_t open = a.find(L"/*"), close = a.find(L"*/");
+    size_t open = FindPairIn(a, 0, L'/', L'*'), close = FindPairIn(a, 0, L'*', L'/');
     if (open != std::wstring::npos && close == std::wstring::npos)
       SCRIVO_THROW(L"",
                    L"Не согласован первый открывающий комментарий (/*) в позиции " + Dec(open) +
@@ -318,8 +425,8 @@ unsigned long long Tavrin::Check(bool validate) {
                    false);
     if (open != std::wstring::npos) {
       while (close + 2 < a.size()) {
-        open = a.find(L"/*", close + 2);
-        close = a.find(L"*/", close + 2);
+        open = FindPairIn(a, close + 2, L'/', L'*');
+        close = FindPairIn(a, close + 2, L'*', L'/');
         if (open != std::wstring::npos && close == std::wstring::npos)
           SCRIVO_THROW(L"",
                        L"Не согласован открывающий комментарий (/*) в позиции " + Dec(open) +
@@ -346,37 +453,54 @@ unsigned long long Tavrin::Check(bool validate) {
     std::wstring b;
     b.reserve(n + n / 16 + 16);
     b.append(d, first);
-    wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before the leading blanks are cut
+    wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before leading blanks are cut
     bool lineStart = true;
-    auto emit = [&](wchar_t c) {
-      if (!(lineStart && (c == L' ' || c == L'\t'))) {
-        b.push_back(c);
-        lineStart = c == L'\n';
-      }
-      q2 = q1;
-      q1 = c;
-    };
     size_t i = first;
     while (i < n) {
-      const wchar_t c = d[i];
-      if (c == L'/' && i + 1 < n && (d[i + 1] == L'/' || d[i + 1] == L'*')) {
-        if (!(q2 == L'\r' && q1 == L'\n')) {
-          emit(L'\r');
-          emit(L'\n');
+      if (lineStart) {
+        while (i < n && (d[i] == L' ' || d[i] == L'\t')) {
+          q2 = q1;
+          q1 = d[i++];
         }
-        emit(c);
+        lineStart = false;
+        if (i == n) break;
+      }
+      const size_t j = i + FindAny(d + i, n - i, L'/', L'*', L'\n');
+      if (j > i) {
+        b.append(d + i, j - i);
+        q2 = j - i >= 2 ? d[j - 2] : q1;
+        q1 = d[j - 1];
+        i = j;
+        if (i == n) break;
+      }
+      const wchar_t c = d[i];
+      if (c == L'\n') {
+        b.push_back(c);
+        q2 = q1;
+        q1 = c;
+        lineStart = true;
+        ++i;
+      } else if (c == L'/' && i + 1 < n && (d[i + 1] == L'/' || d[i + 1] == L'*')) {
+        if (!(q2 == L'\r' && q1 == L'\n')) b += L"\r\n";
+        b.push_back(c);
+        q2 = L'\n';
+        q1 = c;
         ++i;
       } else if (c == L'*' && i + 1 < n && d[i + 1] == L'/') {
-        emit(L'*');
-        emit(L'/');
+        b += L"*/";
+        q2 = L'*';
+        q1 = L'/';
         i += 2;
         if (!(i + 1 < n && d[i] == L'\r' && d[i + 1] == L'\n')) {
-          emit(L' ');
-          emit(L'\r');
-          emit(L'\n');
+          b += L" \r\n";
+          q2 = L'\r';
+          q1 = L'\n';
+          lineStart = true;
         }
       } else {
-        emit(c);
+        b.push_back(c);
+        q2 = q1;
+        q1 = c;
         ++i;
       }
     }
@@ -399,21 +523,11 @@ unsigned long long Tavrin::LineLoop(bool validate) {
   unsigned long long count = 0;
   bool haveTags = false;
   wchar_t open = 0, close = L' ';
-  const bool defer = validate;
-  pNames->defer = defer;
 
   auto finish = [&]() {
     if (pos < n) y.append(x, pos, n - pos);
     sText.swap(y);
     Touched();
-    if (defer) {
-      pNames->defer = false;
-      std::vector<std::wstring>& e = pNames->entries;
-      std::sort(e.begin(), e.end());
-      e.erase(std::unique(e.begin(), e.end()), e.end());
-      for (auto& k : e) mKeys.emplace_hint(mKeys.end(), std::move(k), 1);
-      e.clear();
-    }
   };
 
   try {
@@ -450,10 +564,10 @@ unsigned long long Tavrin::LineLoop(bool validate) {
           close = t[1];
           haveTags = true;
         }
-        header = std::wmemchr(line, open, len) != nullptr;
+        header = FindChar(line, len, open) != len;
       } else {
         for (size_t k = 0; 2 * k + 1 < sTags.size(); ++k)
-          if (std::wmemchr(line, sTags[2 * k], len)) {
+          if (FindChar(line, len, sTags[2 * k]) != len) {
             nVariant = k;
             const std::wstring t = CurrentTags();
             open = t[0];
@@ -479,11 +593,12 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         continue;
       }
 
-      const wchar_t* eq = static_cast<const wchar_t*>(std::wmemchr(line, L'=', len));
+      const size_t eqAt = FindChar(line, len, L'=');
+      const wchar_t* eq = eqAt == len ? nullptr : line + eqAt;
       bool accepted = eq && eq != line;
       if (accepted && validate) {
         const size_t k = static_cast<size_t>(eq - line);
-        accepted = CheckKey(std::wstring(line, k));
+        accepted = AcceptKey(std::wstring_view(line, k));
         if (accepted && !ValueAllowed(eq + 1, len - k - 1))
           accepted = CheckValue(std::wstring(eq + 1, len - k - 1));
       }
@@ -494,8 +609,12 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         pos = next;
         continue;
       }
-      for (const wchar_t* p = line; p < eq; ++p)
-        if (*p != L' ' && *p != L'\t') y.push_back(*p);
+      for (const wchar_t* p = line; p < eq;) {
+        const wchar_t* q = p;
+        while (q < eq && *q != L' ' && *q != L'\t') ++q;
+        y.append(p, static_cast<size_t>(q - p));
+        p = q < eq ? q + 1 : q;
+      }
       y.push_back(L'=');
       const std::wstring_view v = TrimValue(std::wstring_view(eq + 1, static_cast<size_t>(line + len - eq - 1)));
       y.append(v.data(), v.size());
@@ -593,28 +712,44 @@ bool Tavrin::CheckSection(const std::wstring& name) {
 
 namespace {
 
-// The message of the first key rule that refuses `key` (the repeat rule aside); empty: none.
-std::wstring KeyRuleFault(const std::wstring& key, const std::wstring& section) {
-  if (key.empty()) return L"Парсер не обнаружил имени ключа.";
-  const std::wstring ident =
-      L"\r\nИмя ключа:\r\n\"" + (section.empty() ? std::wstring() : section + L".") + key + L"\"";
-  for (wchar_t c : key)
-    if (Bits(c) & kTypography) {
-      if (c != L'_') return L"Парсер обнаружил в имени ключа символы типографики." + ident;
-      break;
+// The first key rule (1 to 6, the repeat rule aside) that refuses `key`; 0: none.
+int KeyRule(std::wstring_view key) {
+  if (key.empty()) return 1;
+  const CharTable& t = Table();
+  unsigned char all = 0;
+  bool typographyDecided = false;
+  for (wchar_t c : key) {
+    const unsigned char bits = t.bits[static_cast<unsigned short>(c)];
+    if (!typographyDecided && (bits & kTypography)) {
+      if (c != L'_') return 2;
+      typographyDecided = true;
     }
-  static const struct {
-    unsigned char bit;
-    const wchar_t* message;
-  } rules[] = {{kPunctuation, L"Парсер обнаружил в имени ключа знаки пунктуации."},
-               {kSeparator, L"Парсер обнаружил в имени ключа разделители слов."},
-               {kMathematics, L"Парсер обнаружил в имени ключа математические знаки."}};
-  for (const auto& r : rules)
-    for (wchar_t c : key)
-      if (Bits(c) & r.bit) return r.message + ident;
-  if (key.compare(0, 3, L"End") == 0)
-    return L"Парсер обнаружил в имени ключа зарезервированное слово \"End\"." + ident;
-  return std::wstring();
+    all |= bits;
+  }
+  if (all & kPunctuation) return 3;
+  if (all & kSeparator) return 4;
+  if (all & kMathematics) return 5;
+  if (key.substr(0, 3) == L"End") return 6;
+  return 0;
+}
+
+std::wstring KeyIdent(const std::wstring& key, const std::wstring& section) {
+  return L"\r\nИмя ключа:\r\n\"" + (section.empty() ? std::wstring() : section + L".") + key + L"\"";
+}
+
+std::wstring KeyRuleMessage(int rule, const std::wstring& key, const std::wstring& section) {
+  static const wchar_t* const messages[] = {
+      L"", L"Парсер не обнаружил имени ключа.", L"Парсер обнаружил в имени ключа символы типографики.",
+      L"Парсер обнаружил в имени ключа знаки пунктуации.", L"Парсер обнаружил в имени ключа разделители слов.",
+      L"Парсер обнаружил в имени ключа математические знаки.",
+      L"Парсер обнаружил в имени ключа зарезервированное слово \"End\"."};
+  if (rule <= 0) return std::wstring();
+  if (rule == 1) return messages[1];
+  return messages[rule] + KeyIdent(key, section);
+}
+
+std::wstring KeyRuleFault(const std::wstring& key, const std::wstring& section) {
+  return KeyRuleMessage(KeyRule(key), key, section);
 }
 
 std::wstring ValueRuleFault(const std::wstring& value) {
@@ -625,20 +760,24 @@ std::wstring ValueRuleFault(const std::wstring& value) {
 
 }  // namespace
 
-bool Tavrin::CheckKey(const std::wstring& key) {
+bool Tavrin::CheckKey(const std::wstring& key) { return AcceptKey(key); }
+
+bool Tavrin::AcceptKey(std::wstring_view key) {
   static const wchar_t* const caption = L"Utils::Tavrin::CheckKey";
-  std::wstring fault = KeyRuleFault(key, sSection);
-  if (fault.empty() && !pNames->pairs.insert(PairKey(sSection, key)).second)
-    fault = L"Парсер обнаружил повторное использование имени ключа.\r\nИмя ключа:\r\n\"" +
-            (sSection.empty() ? std::wstring() : sSection + L".") + key + L"\"";
-  if (!fault.empty()) {
-    Warn(fault, caption);
+  const int rule = KeyRule(key);
+  if (rule) {
+    Warn(KeyRuleMessage(rule, std::wstring(key), sSection), caption);
     return false;
   }
-  if (pNames->defer)
-    pNames->entries.push_back(sSection + key);
-  else
-    mKeys.emplace(sSection + key, 1);
+  if (!pNames->Insert(sSection, key)) {
+    Warn(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
+    return false;
+  }
+  std::wstring entry;
+  entry.reserve(sSection.size() + key.size());
+  entry += sSection;
+  entry.append(key.data(), key.size());
+  mKeys.emplace(std::move(entry), 1);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "utils/Utils.Smart.h"
 #include "utils/Utils.Synchronize.h"
@@ -109,6 +110,8 @@ class Tavrin : public virtual Smart::Base {
   struct Names;      // registries of a running check
 
   unsigned long long LineLoop(bool validate);
+  // CheckKey on a key the caller gives up.
+  bool AcceptKey(std::wstring_view key);
   void Normalise();
   const LineIndex& Index();
   // Header line of `name` outside comment blocks: its number among the section-tag lines, or
