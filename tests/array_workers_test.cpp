@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "mt/MT.Arrays.h"
@@ -185,6 +187,61 @@ TEST_F(Workers, StringArraysThroughRecords) {
   MT::Values::SetKeyStringArrayMA(doc, L"ra1", ain, 2);
   EXPECT_EQ(MT::Values::GetKeyStringArrayMA(doc, L"ra1", aout, 2), 2u);
   EXPECT_EQ(std::string(aout[0].pBuffer), "one");
+}
+
+}  // namespace
+
+namespace {
+
+// Every element type through both dimension counts: written, read back, nothing past the end.
+template <class T, class R = T>
+void RoundTrip(Utils::Tavrin& doc, const std::vector<T>& values, const std::wstring& text2) {
+  ASSERT_EQ(values.size(), 6u);
+  T src[6];  // a plain array: std::vector<bool> has no element array
+  std::copy(values.begin(), values.end(), src);
+  if constexpr (std::is_floating_point<T>::value) {
+    MT::Values::SetKeyArray2<T>(doc, L"r2", src, 2, 3, 2);
+    MT::Values::SetKeyArray3<T>(doc, L"r3", src, 3, 1, 2, 2);
+  } else {
+    MT::Values::SetKeyArray2<T>(doc, L"r2", src, 2, 3);
+    MT::Values::SetKeyArray3<T>(doc, L"r3", src, 3, 1, 2);
+  }
+  EXPECT_EQ(doc.GetKeyString(L"r2"), text2);
+  std::vector<std::wstring> items(1);  // the six item texts, then joined as 3 x 1 x 2
+  for (wchar_t c : text2) {
+    if (c == L',' || c == L';')
+      items.emplace_back();
+    else
+      items.back() += c;
+  }
+  ASSERT_EQ(items.size(), 6u);
+  const std::wstring text3 = items[0] + L"," + items[1] + L"|" + items[2] + L"," + items[3] +
+                             L"|" + items[4] + L"," + items[5];
+  EXPECT_EQ(doc.GetKeyString(L"r3"), text3);
+
+  std::vector<R> back(7, R(99));
+  EXPECT_EQ(MT::Values::GetKeyArray2<R>(doc, L"r2", back.data(), 2, 3), 6u);
+  EXPECT_EQ(back[6], R(99));
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(back[i], static_cast<R>(values[i])) << i;
+  std::fill(back.begin(), back.end(), R(99));
+  EXPECT_EQ(MT::Values::GetKeyArray3<R>(doc, L"r3", back.data(), 3, 1, 2), 6u);
+  EXPECT_EQ(back[6], R(99));
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(back[i], static_cast<R>(values[i])) << i;
+}
+
+TEST_F(Workers, EveryElementTypeRoundTrips) {
+  RoundTrip<bool, unsigned char>(doc, {true, false, true, true, false, false}, L"1,0,1;1,0,0");
+  RoundTrip<char>(doc, {-128, 127, 0, 65, -1, 7}, L"-128,127,0;65,-1,7");
+  RoundTrip<unsigned char>(doc, {255, 0, 1, 2, 3, 128}, L"255,0,1;2,3,128");
+  RoundTrip<short>(doc, {-32768, 32767, 0, 1, -1, 2}, L"-32768,32767,0;1,-1,2");
+  RoundTrip<unsigned short>(doc, {65535, 0, 1, 2, 3, 4}, L"65535,0,1;2,3,4");
+  RoundTrip<int>(doc, {-2147483647 - 1, 2147483647, 0, 1, -1, 2}, L"-2147483648,2147483647,0;1,-1,2");
+  RoundTrip<unsigned int>(doc, {4294967295u, 0, 1, 2, 3, 4}, L"4294967295,0,1;2,3,4");
+  RoundTrip<__int64>(doc, {INT64_MIN, INT64_MAX, 0, 1, -1, 2},
+                     L"-9223372036854775808,9223372036854775807,0;1,-1,2");
+  RoundTrip<unsigned __int64>(doc, {UINT64_MAX, 0, 1, 2, 3, 4}, L"18446744073709551615,0,1;2,3,4");
+  RoundTrip<float>(doc, {1.5f, -0.25f, 0, 2, 3.75f, -8}, L"1.50,-0.25,0.00;2.00,3.75,-8.00");
+  RoundTrip<double>(doc, {1.5, -0.25, 0, 2, 3.75, -8}, L"1.50,-0.25,0.00;2.00,3.75,-8.00");
 }
 
 }  // namespace
