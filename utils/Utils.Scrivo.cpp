@@ -291,37 +291,29 @@ struct Tavrin::Names {
   }
   std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
 
-  // Fills `keys` with section name + key name of every entry, in the map's order.
+  // Fills `keys` with section name + key name of every entry. The entries of one section stand
+  // together; each such run is sorted and inserted with hints.
   void Fill(std::map<std::wstring, int>& keys) const {
     std::vector<std::wstring_view> names(sections.size());
     for (const auto& kv : sections) names[kv.second] = kv.first;
-    std::vector<unsigned> order(entries.size());
-    for (unsigned i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](unsigned x, unsigned y) {
-      const Entry& a = entries[x];
-      const Entry& b = entries[y];
-      const std::wstring_view ka = Key(a), kb = Key(b);
-      if (a.section == b.section) return ka < kb;
-      const std::wstring_view sa = names[a.section], sb = names[b.section];
-      const size_t m = std::min(sa.size(), sb.size());
-      const int c = sa.substr(0, m).compare(sb.substr(0, m));
-      if (c) return c < 0;
-      const size_t la = sa.size() + ka.size(), lb = sb.size() + kb.size();
-      for (size_t i = 0;; ++i) {
-        if (i == la) return i < lb;
-        if (i == lb) return false;
-        const wchar_t ca = i < sa.size() ? sa[i] : ka[i - sa.size()];
-        const wchar_t cb = i < sb.size() ? sb[i] : kb[i - sb.size()];
-        if (ca != cb) return ca < cb;
+    std::vector<unsigned> run;
+    for (size_t i = 0; i < entries.size();) {
+      size_t j = i;
+      while (j < entries.size() && entries[j].section == entries[i].section) ++j;
+      run.resize(j - i);
+      for (size_t k = i; k < j; ++k) run[k - i] = static_cast<unsigned>(k);
+      std::sort(run.begin(), run.end(), [&](unsigned x, unsigned y) { return Key(entries[x]) < Key(entries[y]); });
+      const std::wstring_view section = names[entries[i].section];
+      auto it = keys.end();
+      for (unsigned k : run) {
+        std::wstring entry;
+        entry.reserve(section.size() + entries[k].length);
+        entry.append(section.data(), section.size());
+        entry.append(chars.data() + entries[k].offset, entries[k].length);
+        it = it == keys.end() ? keys.emplace(std::move(entry), 1).first
+                              : keys.emplace_hint(std::next(it), std::move(entry), 1);
       }
-    });
-    for (unsigned i : order) {
-      const Entry& e = entries[i];
-      std::wstring entry;
-      entry.reserve(names[e.section].size() + e.length);
-      entry.append(names[e.section].data(), names[e.section].size());
-      entry.append(chars.data() + e.offset, e.length);
-      keys.emplace_hint(keys.end(), std::move(entry), 1);
+      i = j;
     }
   }
   void Clear() {
@@ -423,8 +415,7 @@ void Tavrin::Normalise() {
   a.reserve(n + n / 16 + 2);
   size_t i = 0;
   while (i < n) {
-    size_t j = i;
-    while (j < n && d[j] != L'\r' && d[j] != L'\n') ++j;
+    const size_t j = i + FindAny(d + i, n - i, L'\r', L'\n', L'\n');
     a.append(d + i, j - i);
     if (j == n) break;
     a += L"\r\n";
