@@ -411,7 +411,8 @@ void Tavrin::Normalise() {
   if (clean) return;
 
   // Lone LF and lone CR become CR LF; the text ends with CR LF.
-  std::wstring a;
+  std::wstring& a = sSpare;
+  a.clear();
   a.reserve(n + n / 16 + 2);
   size_t i = 0;
   while (i < n) {
@@ -431,6 +432,7 @@ unsigned long long Tavrin::Check(bool validate) {
   if (validate) {
     if (sText.empty()) return 0;  // only empty lines were left: an empty document
     const unsigned long long count = LineLoop(true);
+    std::wstring().swap(sSpare);
     if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
     return count;
   }
@@ -478,7 +480,8 @@ unsigned long long Tavrin::Check(bool validate) {
     const wchar_t* d = a.data();
     size_t first;
     LineEnd(a, 0, first);
-    std::wstring b;
+    std::wstring& b = sSpare;
+    b.clear();
     b.reserve(n + n / 16 + 16);
     b.append(d, first);
     wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before leading blanks are cut
@@ -541,11 +544,13 @@ unsigned long long Tavrin::Check(bool validate) {
 }
 
 unsigned long long Tavrin::LineLoop(bool validate) {
-  std::wstring x;
+  std::wstring x;  // the input; its buffer is the spare afterwards
   x.swap(sText);
   Touched();
   const size_t n = x.size();
   std::wstring y;
+  y.swap(sSpare);
+  y.clear();
   y.reserve(n + n / 32 + 16);
   size_t pos = 0;
   unsigned long long count = 0;
@@ -556,6 +561,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
   auto finish = [&]() {
     if (pos < n) y.append(x, pos, n - pos);
     sText.swap(y);
+    sSpare.swap(x);
     Touched();
     if (pNames->defer) {
       pNames->defer = false;
