@@ -674,3 +674,209 @@ TEST(EngineWrite, GeneratedRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The check against a literal model: the steps applied in place, one after the other, with the
+// engine's own line checks. Random texts full of line ends, comment marks, tags and blanks.
+
+struct ModelFailure {
+  std::wstring message;
+};
+
+void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& count) {
+  count = 0;
+  size_t pos = 0;
+  while (pos < t.size()) {
+    const size_t e = t.find(L"\r\n", pos);
+    if (e == pos) {
+      t.erase(pos, 2);
+      continue;
+    }
+    std::wstring line = t.substr(pos, e - pos);
+    if (line.compare(0, 2, L"//") == 0) {
+      pos = e + 2;
+      continue;
+    }
+    if (line.compare(0, 2, L"/*") == 0) {
+      const size_t q = t.find(L"*/", pos);
+      if (q == std::wstring::npos) throw ModelFailure{L"Отсутствует закрывающий комметарий \"*/\"."};
+      pos = t.find(L"\r\n", q) + 2;
+      continue;
+    }
+    bool header = false;
+    if (r.nVariant != kNone) {
+      header = line.find(r.sTags[2 * r.nVariant]) != std::wstring::npos;
+    } else {
+      for (size_t k = 0; 2 * k + 1 < r.sTags.size(); ++k)
+        if (line.find(r.sTags[2 * k]) != std::wstring::npos) {
+          r.nVariant = k;
+          header = true;
+          break;
+        }
+    }
+    if (header) {
+      std::wstring h;
+      for (wchar_t c : line)
+        if (c != L'\t') h.push_back(c);
+      while (!h.empty() && h.back() == L' ') h.pop_back();
+      t.replace(pos, line.size(), h);
+      const size_t drop = r.sTags[2 * r.nVariant + 1] != L' ' ? 2 : 1;
+      const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : L"";
+      if (!r.CheckSection(name)) t.insert(pos, L"// ");
+      pos = t.find(L"\r\n", pos) + 2;
+      continue;
+    }
+    const size_t eq = line.find(L'=');
+    bool ok = eq != std::wstring::npos && eq != 0;
+    if (ok && validate) ok = r.CheckKey(line.substr(0, eq)) && r.CheckValue(line.substr(eq + 1));
+    if (!ok) {
+      t.insert(pos, L"// ");
+    } else {
+      std::wstring key = line.substr(0, eq), value = line.substr(eq + 1);
+      value = value.substr(0, value.find(L'\0'));
+      while (!value.empty() && std::wstring(L" \n\r\t").find(value.back()) != std::wstring::npos) value.pop_back();
+      while (!value.empty() && std::wstring(L" \n\r\t").find(value.front()) != std::wstring::npos) value.erase(0, 1);
+      std::wstring k2;
+      for (wchar_t c : key)
+        if (c != L' ' && c != L'\t') k2.push_back(c);
+      t.replace(pos, line.size(), k2 + L"=" + value);
+      ++count;
+    }
+    pos = t.find(L"\r\n", pos) + 2;
+  }
+}
+
+unsigned long long ModelCheck(Tavrin& r, std::wstring& t) {
+  r.ClearNames();
+  if (t.empty()) throw ModelFailure{L"Отсутствует текст."};
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] == L'\n' && (i == 0 || t[i - 1] != L'\r')) t.insert(i++, L"\r");
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] == L'\r' && (i + 1 == t.size() || t[i + 1] != L'\n')) t.insert(i + 1, L"\n");
+  if (t.size() < 2 || t.compare(t.size() - 2, 2, L"\r\n") != 0) t += L"\r\n";
+  auto pos = [](size_t p) { return std::to_wstring(p); };
+  size_t a = t.find(L"/*"), b = t.find(L"*/");
+  if (a != std::wstring::npos && b == std::wstring::npos)
+    throw ModelFailure{L"Не согласован первый открывающий комментарий (/*) в позиции " + pos(a) + L"."};
+  if (b != std::wstring::npos && (a == std::wstring::npos || a > b))
+    throw ModelFailure{L"Не согласован первый закрывающий комментарий (*/) в позиции " + pos(b) + L"."};
+  if (a != std::wstring::npos) {
+    while (b + 2 < t.size()) {
+      a = t.find(L"/*", b + 2);
+      b = t.find(L"*/", b + 2);
+      if (a != std::wstring::npos && b == std::wstring::npos)
+        throw ModelFailure{L"Не согласован открывающий комментарий (/*) в позиции " + pos(a) + L"."};
+      if (b != std::wstring::npos && (a == std::wstring::npos || a > b))
+        throw ModelFailure{L"Не согласован закрывающий комментарий (*/) в позиции " + pos(b) + L"."};
+      if (a == std::wstring::npos) break;
+    }
+  }
+  const size_t line2 = t.find(L"\r\n") + 2;
+  for (size_t i = line2; i + 1 < t.size(); ++i) {
+    if (t[i] == L'/' && (t[i + 1] == L'/' || t[i + 1] == L'*') && !(t[i - 2] == L'\r' && t[i - 1] == L'\n'))
+      t.insert(i, L"\r\n");
+    else if (t[i] == L'*' && t[i + 1] == L'/' && !(t[i + 2] == L'\r' && t[i + 3] == L'\n'))
+      t.insert(i + 2, L" \r\n");
+  }
+  for (size_t i = line2; i < t.size(); i = t.find(L"\r\n", i) + 2)
+    while (t[i] == L' ' || t[i] == L'\t') t.erase(i, 1);
+  unsigned long long count;
+  ModelLoop(r, t, false, count);
+  r.ClearNames();
+  if (t.empty()) return 0;
+  ModelLoop(r, t, true, count);
+  return count;
+}
+
+std::wstring RandomText(std::mt19937& rng) {
+  static const std::vector<std::wstring> pieces = {
+      L"a",  L"k",  L"x1", L"=",  L" ",  L"\t", L"\r",  L"\n",  L"\r\n", L"\r\n", L"/",   L"*",   L"/*",
+      L"*/", L"//", L"[",  L"]",  L"End", L"#",  L"<",  L">",   L"_",    L"$",    L"\"",  L"Ж",   L"0x1F",
+      L"-2.5", L"[A]\r\n", L"[End]\r\n", L"k=1\r\n", std::wstring(1, L'\0')};
+  std::wstring t;
+  const size_t n = rng() % 40;
+  for (size_t i = 0; i < n; ++i) t += pieces[rng() % pieces.size()];
+  return t;
+}
+
+TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
+  std::mt19937 rng(7);
+  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# ", L"<>[]"};
+  int failures = 0, passes = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const std::wstring input = RandomText(rng);
+    const std::wstring tags = tagLists[rng() % 4];
+    SCOPED_TRACE(std::to_string(round));
+
+    Tavrin model;
+    model.Init(L"", tags);
+    std::wstring expected = input;
+    std::wstring modelFailure;
+    unsigned long long modelCount = 0;
+    std::vector<TestSupport::Box> modelBoxes;
+    {
+      TestSupport::BoxCapture boxes;
+      try {
+        modelCount = ModelCheck(model, expected);
+      } catch (const ModelFailure& f) {
+        modelFailure = f.message;
+      }
+      modelBoxes = boxes.Boxes();
+    }
+
+    Tavrin doc;
+    doc.Init(L"", tags);
+    doc.sText = input;
+    std::wstring report;
+    unsigned long long count = 0;
+    std::vector<TestSupport::Box> docBoxes;
+    {
+      TestSupport::BoxCapture boxes;
+      try {
+        count = doc.Check(false);
+      } catch (const std::wstring& r) {
+        report = r;
+      }
+      docBoxes = boxes.Boxes();
+    }
+
+    if (!modelFailure.empty()) {
+      ++failures;
+      EXPECT_TRUE(Has(report, L"\n" + modelFailure)) << std::string(report.begin(), report.end());
+    } else {
+      ++passes;
+      EXPECT_EQ(report, L"");
+      EXPECT_EQ(count, modelCount);
+    }
+    EXPECT_EQ(doc.sText, expected);
+    EXPECT_EQ(doc.nVariant, model.nVariant);
+    EXPECT_EQ(doc.sSection, model.sSection);
+    EXPECT_EQ(doc.mSections, model.mSections);
+    EXPECT_EQ(doc.mKeys, model.mKeys);
+    ASSERT_EQ(docBoxes.size(), modelBoxes.size());
+    for (size_t i = 0; i < docBoxes.size(); ++i) {
+      EXPECT_EQ(docBoxes[i].caption, modelBoxes[i].caption);
+      EXPECT_EQ(docBoxes[i].text, modelBoxes[i].text);
+    }
+    if (modelFailure.empty() && !doc.sText.empty()) {  // checked again: same text and count, no box
+      const std::wstring once = doc.sText;
+      TestSupport::BoxCapture boxes;
+      EXPECT_EQ(doc.Check(false), count);
+      EXPECT_EQ(doc.sText, once);
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
+    if (HasFailure()) {
+      std::string dump;
+      for (wchar_t c : input) dump += c < 32 ? "\\x" + std::to_string(c) + " " : std::string(1, static_cast<char>(c < 128 ? c : '?'));
+      ADD_FAILURE() << "input: " << dump << " tags " << std::string(tags.begin(), tags.end());
+      break;
+    }
+  }
+  // Both paths were exercised in earnest.
+  EXPECT_GT(failures, 200);
+  EXPECT_GT(passes, 1000);
+}
+
+}  // namespace
