@@ -992,6 +992,28 @@ std::wstring OpeningTags(const std::wstring& tags, unsigned long long variant) {
   return open;
 }
 
+// Start of the first line that a check takes for a header line with the opening tag `open`
+// (comment lines and blocks skipped); npos when there is none.
+size_t FirstHeader(const std::wstring& s, wchar_t open) {
+  for (size_t pos = 0; pos < s.size();) {
+    size_t next;
+    const size_t end = LineEnd(s, pos, next);
+    if (end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'/') {
+      pos = next;
+      continue;
+    }
+    if (StartsBlock(s, pos, end)) {
+      const size_t b = BlockNext(s, pos);
+      if (b == std::wstring::npos) return std::wstring::npos;
+      pos = b;
+      continue;
+    }
+    if (FindChar(s.data() + pos, end - pos, open) != end - pos) return pos;
+    pos = next;
+  }
+  return std::wstring::npos;
+}
+
 std::wstring TagFault(const wchar_t* what, std::wstring_view text, const std::wstring& tags, const wchar_t* kind) {
   const size_t at = text.find_first_of(tags);
   if (at == std::wstring_view::npos) return std::wstring();
@@ -1005,19 +1027,34 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
   {
     std::wstring fault;
     const std::wstring open = OpeningTags(sTags, nVariant);
+    const std::wstring allOpen = OpeningTags(sTags, kNone);
     if (HasAny(key, L"\r\n"))
       fault = L"Имя ключа содержит символ конца строки (CR или LF).";
     else if (key.find(L'\t') != std::wstring::npos)
       fault = L"Имя ключа содержит символ табуляции.";
     else if (!(fault = KeyRuleFault(key, sSection)).empty()) {
-    } else if (!(fault = TagFault(L"Имя ключа", key, open, L"открывающий")).empty()) {
+    } else if (!(fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий")).empty()) {
     } else if (HasAny(value, L"\r\n"))
       fault = L"Значение ключа содержит символ конца строки (CR или LF).";
     else if (HasCommentMark(value))
       fault = L"Значение ключа содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (!(fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty()) {
-    } else
-      fault = ValueRuleFault(std::wstring(TrimValue(value)));
+    } else if (!(fault = ValueRuleFault(std::wstring(TrimValue(value)))).empty()) {
+    } else if (nVariant != kNone && 2 * nVariant + 1 < sTags.size() &&
+               value.find_first_of(allOpen) != std::wstring::npos) {
+      // Another pair's opening tag is harmless only after the first header line: before it, the
+      // next check would take the line for a header of that pair.
+      size_t at = 0;
+      if (!sText.empty()) {
+        const _COORDLINES c = GetLineCoord(key);
+        at = static_cast<size_t>(c.nLineStart != kNone ? c.nLineStart
+                                 : c.nSectionEnd == kNone ? sText.size()
+                                                          : c.nSectionEnd);
+      }
+      const size_t first = FirstHeader(sText, sTags[static_cast<size_t>(2 * nVariant)]);
+      if (first == std::wstring::npos || at <= first)
+        fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
+    }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   EnsureCRLF();
@@ -1085,6 +1122,13 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       fault = L"Имя раздела содержит закрывающий тег раздела (" + std::wstring(1, close) + L").";
     else if (known && close == L' ' && name.back() == L' ')
       fault = L"Имя раздела оканчивается пробелом, а у пары тегов нет закрывающего тега.";
+    else if (!byDefault && nVariant == kNone && FirstHeader(sText, open) != std::wstring::npos)
+      // A line written before the pair was chosen would be taken for the first header line.
+      fault = L"Текст документа уже содержит открывающий тег (" + std::wstring(1, open) +
+              L") вне комментариев, а пара тегов ещё не выбрана.";
+    else if (known && name.find_first_of(OpeningTags(sTags, kNone)) != std::wstring::npos)
+      fault = L"Имя раздела содержит открывающий тег раздела (" +
+              std::wstring(1, name[name.find_first_of(OpeningTags(sTags, kNone))]) + L").";
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   EnsureCRLF();
