@@ -18,7 +18,9 @@
 //   "unsigned __int64 __cdecl Utils::Array::Base<double,2>::Size(void) const"
 // ("(void)" for an empty list, template arguments inline, no "[with ...]" clause, "__cdecl" before
 // the qualified name, no "static"/"virtual"). Sites that want a hand-written name use the _NAMED
-// forms; a hand-written name with "()" counts as a free function.
+// forms; a hand-written name with "()" counts as a free function. Inside a lambda
+// __PRETTY_FUNCTION__ names the lambda, so throw from the enclosing function or use a _NAMED form.
+// GCC drops top-level const of parameters ("(unsigned __int64)", not "(const unsigned __int64)").
 //
 //   SCRIVO_SIGNATURE                wide signature alone (box captions)
 //   SCRIVO_PLACE(markers)           signature + markers + location block of this line
@@ -26,6 +28,12 @@
 //   SCRIVO_REPORT(markers, msg, f)  the composed report as an expression (show it, then throw it)
 //   SCRIVO_THROW(markers, msg, f)   keep the last error, compose, throw
 //   SCRIVO_THROW_NAMED(name, markers, msg, f)   the same with a hand-written wide name
+//
+// SCRIVO_REPORT describes the last error as it stands when the expression runs (the place is built
+// without disturbing it); a message that converts code pages must be built beforehand. A handler
+// that describes the code found on its entry keeps it first:
+//   const DWORD kept = GetLastError();
+//   std::wstring text = Utils::Error::ReportKept(kept, SCRIVO_PLACE(L"[f]"), L"Unknown exception!", true);
 //
 // Message boxes go through Utils::MessageBoxTimeoutW. Tests install a hook with
 // Utils::SetMessageBoxHook (see tests/support/BoxCapture.h) that receives (text, caption, type,

@@ -1,0 +1,176 @@
+// Code pages and string buffers.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "utils/Utils.CodingStr.h"
+#include "utils/Utils.StringBuffer.h"
+
+using Utils::CodingStr::AnsiToUnicode;
+using Utils::CodingStr::ToAnsi;
+using Utils::CodingStr::ToUnicode;
+using Utils::CodingStr::UnicodeToAnsi;
+
+namespace {
+
+// "Привет, мир" in code page 1251.
+const std::string kCp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0";
+const std::wstring kWide = L"Привет, мир";
+
+TEST(CodePage, RoundTripWith1251) {
+  EXPECT_EQ(AnsiToUnicode(kCp1251, 1251), kWide);
+  EXPECT_EQ(UnicodeToAnsi(kWide, 1251), kCp1251);
+  // A character the code page lacks becomes its default character.
+  EXPECT_EQ(UnicodeToAnsi(L"a\x65E5" L"b", 1251), "a?b");
+}
+
+TEST(CodePage, EmptyTextAndLastError) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(AnsiToUnicode("", 12345), L"");  // no system call, so even a bad code page passes
+  EXPECT_EQ(GetLastError(), 0u);
+  SetLastError(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(UnicodeToAnsi(L"", 12345), "");
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_EQ(ToAnsi(L""), "");
+  EXPECT_EQ(ToUnicode(std::string()), L"");
+}
+
+TEST(CodePage, EmbeddedZeroCutsTheText) {
+  EXPECT_EQ(AnsiToUnicode(std::string("ab\0cd", 5), 1251), L"ab");
+  EXPECT_EQ(UnicodeToAnsi(std::wstring(L"ab\0cd", 5), 1251), "ab");
+  EXPECT_EQ(ToUnicode(std::string("ab\0cd", 5)), L"ab");
+  EXPECT_EQ(ToUnicode(std::wstring(L"ab\0cd", 5)), L"ab");
+  EXPECT_EQ(ToAnsi(std::wstring(L"ab\0cd", 5)), "ab");
+  EXPECT_EQ(ToUnicode(std::wstring(L"\0x", 2)), L"");
+}
+
+TEST(CodePage, FailureReportsTheConversionsOwnCode) {
+  struct Row {
+    bool wideToAnsi;
+    std::wstring signature;
+  };
+  const Row rows[] = {
+      {false, L"__cdecl Utils::CodingStr::AnsiToUnicode(const std::string&,int)"},
+      {true, L"__cdecl Utils::CodingStr::UnicodeToAnsi(const std::wstring&,int)"},
+  };
+  for (const Row& row : rows) {
+    std::wstring text;
+    try {
+      if (row.wideToAnsi)
+        UnicodeToAnsi(L"abc", 12345);
+      else
+        AnsiToUnicode("abc", 12345);
+    } catch (const std::wstring& t) {
+      text = t;
+    }
+    const std::wstring head = L"Ошибка в методе:\r\n\"Utils::CodingStr::" + row.signature +
+                              L"\".\r\nFile: \"utils/Utils.CodingStr.cpp\".\r\n\r\n"
+                              L"В строке отсутствуют символы.\r\n\r\nLast Error: " +
+                              std::to_wstring(ERROR_INVALID_PARAMETER) + L".\n";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_EQ(text.back(), L'\n');
+  }
+}
+
+TEST(CodePage, ErrorTextLayout) {
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  const std::wstring text = Utils::CodingStr::ErrorText("std::wstring __cdecl Utils::CodingStr::F(void)", L"M", true);
+  EXPECT_EQ(text.rfind(L"Ошибка в методе:\r\n\"Utils::CodingStr::__cdecl Utils::CodingStr::F(void)\".\r\nFile: "
+                       L"\"utils/Utils.CodingStr.cpp\".\r\n\r\nM\r\n\r\nLast Error: 2.\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_EQ(Utils::CodingStr::ErrorText("NoSpace", L"M", false),
+            L"Ошибка в методе:\r\n\"Utils::CodingStr::NoSpace\".\r\nFile: \"utils/Utils.CodingStr.cpp\".\r\n\r\nM\r\n\r\n");
+}
+
+TEST(StringBuffer, InitStoresTheTextAndAZero) {
+  Utils::_STRINGBUF<wchar_t> buffer;
+  buffer.Init(L"abc", 0, 3);
+  ASSERT_EQ(buffer.vBuffer.size(), 4u);
+  EXPECT_EQ(std::wstring(buffer.vBuffer.data(), 4), std::wstring(L"abc\0", 4));
+  EXPECT_EQ(buffer.Pointer<wchar_t>(0), buffer.vBuffer.data());
+  EXPECT_STREQ(buffer.Pointer(0), L"abc");
+  // A shorter text shrinks the buffer.
+  buffer.Init(L"z", 0, 1);
+  EXPECT_EQ(buffer.vBuffer.size(), 2u);
+  EXPECT_STREQ(buffer.Pointer(), L"z");
+
+  Utils::_STRINGBUF<char> narrow;
+  narrow.Init("xy", 0, static_cast<unsigned long long>(-1));
+  EXPECT_STREQ(narrow.Pointer<char>(0), "xy");
+  EXPECT_EQ(narrow.vBuffer.size(), 3u);
+}
+
+TEST(StringBuffer, EmptyTextFailsAndKeepsThePreviousText) {
+  Utils::_STRINGBUF<wchar_t> buffer;
+  buffer.Init(L"keep", 0, 4);
+  std::wstring text;
+  try {
+    buffer.Init(L"", 0, 0);
+  } catch (const std::wstring& t) {
+    text = t;
+  }
+  EXPECT_NE(text.find(L"Utils::_STRINGBUF<wchar_t>::Init("), std::wstring::npos) << text;
+  try {
+    buffer.Init(L"", 0, static_cast<unsigned long long>(-1));
+  } catch (const std::wstring& t) {
+    text = t;
+  }
+  EXPECT_NE(text.find(L"Количество всех элементов равно нулю."), std::wstring::npos) << text;
+  EXPECT_STREQ(buffer.Pointer(0), L"keep");
+}
+
+TEST(StringBuffer, PointerOfAnEmptyBufferFails) {
+  Utils::_STRINGBUF<char> buffer;
+  std::wstring text;
+  try {
+    buffer.Pointer(0);
+  } catch (const std::wstring& t) {
+    text = t;
+  }
+  EXPECT_EQ(text.rfind(L"Ошибка в методе \"char* __cdecl Utils::_STRINGBUF<char>::Pointer(unsigned __int64)", 0), 0u)
+      << text;
+  EXPECT_EQ(text.substr(text.size() - 14), L"\n\nБуфер пуст.\n");
+}
+
+TEST(StringBuffer, CopyKeepsZerosInsideTheRange) {
+  Utils::_STRINGBUF<wchar_t> buffer(5);
+  buffer.vBuffer[0] = L'a';
+  buffer.vBuffer[2] = L'b';
+  EXPECT_EQ(buffer.Copy(0, 5), std::wstring(L"a\0b\0\0", 5));
+  EXPECT_EQ(buffer.Copy(0, static_cast<unsigned long long>(-1)).size(), 5u);
+  Utils::_STRINGBUF<wchar_t> empty;
+  EXPECT_THROW(empty.Copy(0, 0), std::wstring);
+  EXPECT_THROW(empty.TrimCopy(), std::wstring);
+}
+
+TEST(StringBuffer, TrimCopyOfASystemWrittenPath) {
+  Utils::_STRINGBUF<wchar_t> buffer(260);
+  const std::wstring path = L"C:\\Terminal\\term.exe";  // 20 characters
+  ASSERT_EQ(path.size(), 20u);
+  path.copy(buffer.vBuffer.data(), path.size());
+  EXPECT_EQ(buffer.TrimCopy(), path);
+  EXPECT_EQ(buffer.vBuffer.size(), 20u);
+
+  Utils::_STRINGBUF<wchar_t> zeros(260);
+  EXPECT_EQ(zeros.TrimCopy(), L"");
+  EXPECT_EQ(zeros.vBuffer.size(), 260u);
+
+  Utils::_STRINGBUF<wchar_t> blanks;
+  blanks.Init(L"x \t\r\n", 0, 5);
+  EXPECT_EQ(blanks.TrimCopy(), L"x");
+}
+
+TEST(StringBuffer, ZeroKeepsTheSize) {
+  Utils::_STRINGBUF<wchar_t> empty;
+  empty.Zero();
+  EXPECT_TRUE(empty.vBuffer.empty());
+  Utils::_STRINGBUF<wchar_t> filled;
+  filled.Init(L"abc", 0, 3);
+  filled.Zero();
+  EXPECT_EQ(filled.vBuffer, std::vector<wchar_t>(4, L'\0'));
+}
+
+}  // namespace
