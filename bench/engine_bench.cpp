@@ -87,6 +87,7 @@ Result Run(const wchar_t* label, size_t bytes, bool lfOnly) {
   Utils::Tavrin engine;
   unsigned long long accepted = 0;
   for (int i = 0; i < 5; ++i) {
+    engine.Reset();  // as Close leaves it: the next Open starts from an empty engine
     const Clock::time_point a = Clock::now();
     engine.Init(doc.text, L"[]");
     const Clock::time_point b = Clock::now();

@@ -247,6 +247,7 @@ struct Tavrin::Names {
   std::wstring chars;
   std::vector<Entry> entries;
   std::vector<unsigned> slots = std::vector<unsigned>(64, 0u);  // entry index + 1; 0 empty
+  bool defer = false;  // a check is running: mKeys is filled from the entries when it ends
 
   static size_t Hash(unsigned section, std::wstring_view key) {
     unsigned long long h = 1469598103934665603ull ^ section;
@@ -288,7 +289,35 @@ struct Tavrin::Names {
     }
     slots.swap(bigger);
   }
+  std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
+
+  // Fills `keys` with section name + key name of every entry. The entries of one section stand
+  // together; each such run is sorted and inserted with hints.
+  void Fill(std::map<std::wstring, int>& keys) const {
+    std::vector<std::wstring_view> names(sections.size());
+    for (const auto& kv : sections) names[kv.second] = kv.first;
+    std::vector<unsigned> run;
+    for (size_t i = 0; i < entries.size();) {
+      size_t j = i;
+      while (j < entries.size() && entries[j].section == entries[i].section) ++j;
+      run.resize(j - i);
+      for (size_t k = i; k < j; ++k) run[k - i] = static_cast<unsigned>(k);
+      std::sort(run.begin(), run.end(), [&](unsigned x, unsigned y) { return Key(entries[x]) < Key(entries[y]); });
+      const std::wstring_view section = names[entries[i].section];
+      auto it = keys.end();
+      for (unsigned k : run) {
+        std::wstring entry;
+        entry.reserve(section.size() + entries[k].length);
+        entry.append(section.data(), section.size());
+        entry.append(chars.data() + entries[k].offset, entries[k].length);
+        it = it == keys.end() ? keys.emplace(std::move(entry), 1).first
+                              : keys.emplace_hint(std::next(it), std::move(entry), 1);
+      }
+      i = j;
+    }
+  }
   void Clear() {
+    defer = false;
     sections.clear();
     sections.emplace(std::wstring(), 0u);
     lastSection.clear();
@@ -382,12 +411,12 @@ void Tavrin::Normalise() {
   if (clean) return;
 
   // Lone LF and lone CR become CR LF; the text ends with CR LF.
-  std::wstring a;
+  std::wstring& a = sSpare;
+  a.clear();
   a.reserve(n + n / 16 + 2);
   size_t i = 0;
   while (i < n) {
-    size_t j = i;
-    while (j < n && d[j] != L'\r' && d[j] != L'\n') ++j;
+    const size_t j = i + FindAny(d + i, n - i, L'\r', L'\n', L'\n');
     a.append(d + i, j - i);
     if (j == n) break;
     a += L"\r\n";
@@ -403,6 +432,7 @@ unsigned long long Tavrin::Check(bool validate) {
   if (validate) {
     if (sText.empty()) return 0;  // only empty lines were left: an empty document
     const unsigned long long count = LineLoop(true);
+    std::wstring().swap(sSpare);
     if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
     return count;
   }
@@ -450,7 +480,8 @@ unsigned long long Tavrin::Check(bool validate) {
     const wchar_t* d = a.data();
     size_t first;
     LineEnd(a, 0, first);
-    std::wstring b;
+    std::wstring& b = sSpare;
+    b.clear();
     b.reserve(n + n / 16 + 16);
     b.append(d, first);
     wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before leading blanks are cut
@@ -513,21 +544,29 @@ unsigned long long Tavrin::Check(bool validate) {
 }
 
 unsigned long long Tavrin::LineLoop(bool validate) {
-  std::wstring x;
+  std::wstring x;  // the input; its buffer is the spare afterwards
   x.swap(sText);
   Touched();
   const size_t n = x.size();
   std::wstring y;
+  y.swap(sSpare);
+  y.clear();
   y.reserve(n + n / 32 + 16);
   size_t pos = 0;
   unsigned long long count = 0;
   bool haveTags = false;
   wchar_t open = 0, close = L' ';
 
+  pNames->defer = validate;
   auto finish = [&]() {
     if (pos < n) y.append(x, pos, n - pos);
     sText.swap(y);
+    sSpare.swap(x);
     Touched();
+    if (pNames->defer) {
+      pNames->defer = false;
+      pNames->Fill(mKeys);
+    }
   };
 
   try {
@@ -773,11 +812,13 @@ bool Tavrin::AcceptKey(std::wstring_view key) {
     Warn(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
     return false;
   }
-  std::wstring entry;
-  entry.reserve(sSection.size() + key.size());
-  entry += sSection;
-  entry.append(key.data(), key.size());
-  mKeys.emplace(std::move(entry), 1);
+  if (!pNames->defer) {
+    std::wstring entry;
+    entry.reserve(sSection.size() + key.size());
+    entry += sSection;
+    entry.append(key.data(), key.size());
+    mKeys.emplace(std::move(entry), 1);
+  }
   return true;
 }
 
@@ -951,6 +992,28 @@ std::wstring OpeningTags(const std::wstring& tags, unsigned long long variant) {
   return open;
 }
 
+// Start of the first line that a check takes for a header line with the opening tag `open`
+// (comment lines and blocks skipped); npos when there is none.
+size_t FirstHeader(const std::wstring& s, wchar_t open) {
+  for (size_t pos = 0; pos < s.size();) {
+    size_t next;
+    const size_t end = LineEnd(s, pos, next);
+    if (end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'/') {
+      pos = next;
+      continue;
+    }
+    if (StartsBlock(s, pos, end)) {
+      const size_t b = BlockNext(s, pos);
+      if (b == std::wstring::npos) return std::wstring::npos;
+      pos = b;
+      continue;
+    }
+    if (FindChar(s.data() + pos, end - pos, open) != end - pos) return pos;
+    pos = next;
+  }
+  return std::wstring::npos;
+}
+
 std::wstring TagFault(const wchar_t* what, std::wstring_view text, const std::wstring& tags, const wchar_t* kind) {
   const size_t at = text.find_first_of(tags);
   if (at == std::wstring_view::npos) return std::wstring();
@@ -964,19 +1027,34 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
   {
     std::wstring fault;
     const std::wstring open = OpeningTags(sTags, nVariant);
+    const std::wstring allOpen = OpeningTags(sTags, kNone);
     if (HasAny(key, L"\r\n"))
       fault = L"Имя ключа содержит символ конца строки (CR или LF).";
     else if (key.find(L'\t') != std::wstring::npos)
       fault = L"Имя ключа содержит символ табуляции.";
     else if (!(fault = KeyRuleFault(key, sSection)).empty()) {
-    } else if (!(fault = TagFault(L"Имя ключа", key, open, L"открывающий")).empty()) {
+    } else if (!(fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий")).empty()) {
     } else if (HasAny(value, L"\r\n"))
       fault = L"Значение ключа содержит символ конца строки (CR или LF).";
     else if (HasCommentMark(value))
       fault = L"Значение ключа содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (!(fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty()) {
-    } else
-      fault = ValueRuleFault(std::wstring(TrimValue(value)));
+    } else if (!(fault = ValueRuleFault(std::wstring(TrimValue(value)))).empty()) {
+    } else if (nVariant != kNone && 2 * nVariant + 1 < sTags.size() &&
+               value.find_first_of(allOpen) != std::wstring::npos) {
+      // Another pair's opening tag is harmless only after the first header line: before it, the
+      // next check would take the line for a header of that pair.
+      size_t at = 0;
+      if (!sText.empty()) {
+        const _COORDLINES c = GetLineCoord(key);
+        at = static_cast<size_t>(c.nLineStart != kNone ? c.nLineStart
+                                 : c.nSectionEnd == kNone ? sText.size()
+                                                          : c.nSectionEnd);
+      }
+      const size_t first = FirstHeader(sText, sTags[static_cast<size_t>(2 * nVariant)]);
+      if (first == std::wstring::npos || at <= first)
+        fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
+    }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   EnsureCRLF();
@@ -1044,6 +1122,13 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       fault = L"Имя раздела содержит закрывающий тег раздела (" + std::wstring(1, close) + L").";
     else if (known && close == L' ' && name.back() == L' ')
       fault = L"Имя раздела оканчивается пробелом, а у пары тегов нет закрывающего тега.";
+    else if (!byDefault && nVariant == kNone && FirstHeader(sText, open) != std::wstring::npos)
+      // A line written before the pair was chosen would be taken for the first header line.
+      fault = L"Текст документа уже содержит открывающий тег (" + std::wstring(1, open) +
+              L") вне комментариев, а пара тегов ещё не выбрана.";
+    else if (known && name.find_first_of(OpeningTags(sTags, kNone)) != std::wstring::npos)
+      fault = L"Имя раздела содержит открывающий тег раздела (" +
+              std::wstring(1, name[name.find_first_of(OpeningTags(sTags, kNone))]) + L").";
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   EnsureCRLF();

@@ -120,6 +120,7 @@ class Tavrin : public virtual Smart::Base {
   void Touched() { ++nTextVersion; }
 
   unsigned long long nTextVersion;
+  std::wstring sSpare;  // the other buffer of a running check
   std::unique_ptr<LineIndex> pIndex;
   std::unique_ptr<Names> pNames;
 };
