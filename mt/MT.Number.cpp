@@ -85,19 +85,27 @@ size_t WriteFixedShort(wchar_t* out, const double value, const unsigned short di
       scaled = static_cast<unsigned long long>(rounded);
     }
   }
-  // Digits of `scaled`, at least digits + 1 of them, the point before the last `digits`.
-  char buffer[48];
-  char* const end = buffer + sizeof buffer;
-  char* at = end;
-  int written = 0;
-  do {
-    *--at = char('0' + scaled % 10);
-    scaled /= 10;
-    ++written;
-    if (written == digits) *--at = '.';
-  } while (scaled != 0 || written <= digits);
-  if (negative) *--at = '-';
-  return Widen(out, at, end);
+  // The digits of `scaled` with the point before the last `digits` of them, zeros added in front
+  // when it has fewer.
+  char buffer[24];
+  const char* const first = buffer;
+  const char* const last = std::to_chars(buffer, buffer + sizeof buffer, scaled).ptr;
+  const size_t length = static_cast<size_t>(last - first);
+  wchar_t* to = out;
+  if (negative) *to++ = L'-';
+  if (length <= digits) {
+    *to++ = L'0';
+    if (digits) *to++ = L'.';
+    for (size_t i = length; i < digits; ++i) *to++ = L'0';
+    to += Widen(to, first, last);
+  } else {
+    to += Widen(to, first, last - digits);
+    if (digits) {
+      *to++ = L'.';
+      to += Widen(to, last - digits, last);
+    }
+  }
+  return static_cast<size_t>(to - out);
 }
 
 // Longest fixed-notation text: sign, up to 309 integer digits, the point and the decimals.
