@@ -194,6 +194,23 @@ struct Tavrin::LineIndex {
   std::vector<TagLine> tags;
   std::unordered_map<std::wstring_view, size_t> headers;  // line -> first tag line holding it
   std::vector<std::pair<size_t, size_t>> outside;         // runs outside every section
+  // The last header asked for, and the buffer its line is built in.
+  bool cached = false;
+  std::wstring cachedName, probe;
+  size_t cachedHeader = 0;
+
+  // Number of the first header line of section `name` among the tag lines; npos when none.
+  size_t Header(const std::wstring& name) {
+    if (cached && name == cachedName) return cachedHeader;
+    probe.assign(1, open);
+    probe += name;
+    if (close != L' ') probe.push_back(close);
+    const auto it = headers.find(std::wstring_view(probe));
+    cachedHeader = it == headers.end() ? std::wstring::npos : it->second;
+    cachedName = name;
+    cached = true;
+    return cachedHeader;
+  }
 
   void Build(const std::wstring& s, wchar_t o, wchar_t c) {
     open = o;
@@ -202,6 +219,7 @@ struct Tavrin::LineIndex {
     data = s.data();
     tags.clear();
     headers.clear();
+    cached = false;
     outside.clear();
     std::wstring endLine(1, o);
     endLine += L"End";
@@ -832,7 +850,7 @@ bool Tavrin::CheckValue(const std::wstring& value) {
 // ---------------------------------------------------------------------------------------------
 // Lookup
 
-const Tavrin::LineIndex& Tavrin::Index() {
+Tavrin::LineIndex& Tavrin::Index() {
   const size_t at = static_cast<size_t>(2 * nVariant);
   const wchar_t open = sTags[at];
   const wchar_t close = at + 1 < sTags.size() ? sTags[at + 1] : L' ';
@@ -882,13 +900,8 @@ Tavrin::_COORDLINES Tavrin::GetLineCoord(const std::wstring& key) {
   if (nVariant == kNone) {
     if (usable) hit = FindKeyLine(sText, key, 0, sText.size(), end);
   } else {
-    const LineIndex& x = Index();
-    size_t h = std::wstring::npos;
-    if (!sSection.empty()) {
-      const std::wstring full = NameSectionFull(sSection);
-      const auto it = x.headers.find(std::wstring_view(full.data(), full.size() - 2));
-      if (it != x.headers.end()) h = it->second;
-    }
+    LineIndex& x = Index();
+    const size_t h = sSection.empty() ? std::wstring::npos : x.Header(sSection);
     if (h != std::wstring::npos) {
       const size_t from = x.tags[h].next;
       const size_t to = h + 1 < x.tags.size() ? x.tags[h + 1].start : sText.size();
@@ -1079,10 +1092,8 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
   NewLineSectionTag();
   if (nVariant == kNone || !UsableName(name)) return kNone;
-  const std::wstring full = NameSectionFull(name);
-  const LineIndex& x = Index();
-  const auto it = x.headers.find(std::wstring_view(full.data(), full.size() - 2));
-  return it == x.headers.end() ? kNone : it->second;
+  const size_t h = Index().Header(name);
+  return h == std::wstring::npos ? kNone : h;
 }
 
 void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {

@@ -113,7 +113,7 @@ class Tavrin : public virtual Smart::Base {
   // CheckKey on a key the caller gives up.
   bool AcceptKey(std::wstring_view key);
   void Normalise();
-  const LineIndex& Index();
+  LineIndex& Index();
   // Header line of `name` outside comment blocks: its number among the section-tag lines, or
   // (u64)-1.
   unsigned long long FindHeaderLine(const std::wstring& name);
