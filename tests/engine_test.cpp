@@ -8,6 +8,7 @@
 
 #include "support/BoxCapture.h"
 #include "utils/Utils.Scrivo.h"
+#include "utils/Utils.Strings.h"
 
 using Utils::Tavrin;
 
@@ -1101,6 +1102,36 @@ TEST(EngineModel, RandomWritesReadBack) {
   }
   EXPECT_GT(accepted, 1000);
   EXPECT_GT(refused, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// A value that the toolkit finds to be a number is accepted by the value check (its first rule),
+// whatever characters the number forms allow.
+TEST(EngineCheck, NumberFormsAreAcceptedValues) {
+  const std::wstring alphabet = L"0123456789abcdefxX.+-_ ";
+  std::vector<std::wstring> texts;
+  for (wchar_t a : alphabet) {
+    texts.push_back(std::wstring(1, a));
+    for (wchar_t b : alphabet) {
+      texts.push_back(std::wstring{a, b});
+      for (wchar_t c : alphabet) texts.push_back(std::wstring{a, b, c});
+    }
+  }
+  texts.push_back(L"0x7FFFFFFF");
+  texts.push_back(L"-0.000");
+  Tavrin doc;
+  size_t numbers = 0;
+  TestSupport::BoxCapture boxes;
+  for (const std::wstring& t : texts) {
+    if (!Utils::String::IsDecimalW(t) && !Utils::String::IsHexW(t) && !Utils::String::IsOctalW(t)) continue;
+    ++numbers;
+    EXPECT_TRUE(doc.CheckValue(t)) << std::string(t.begin(), t.end());
+  }
+  EXPECT_GT(numbers, 1000u);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <emmintrin.h>
@@ -361,12 +359,14 @@ Tavrin::~Tavrin() {
 void Tavrin::Reset() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   nVariant = 0;
-  sText.clear();
+  std::wstring().swap(sText);  // the memory of a large document goes back at once
+  std::wstring().swap(sSpare);
   sSection.clear();
   sTags.clear();
   mKeys.clear();
   mSections.clear();
   pNames->Clear();
+  *pIndex = LineIndex();
   Touched();
 }
 
