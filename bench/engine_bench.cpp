@@ -88,7 +88,7 @@ Result Run(const wchar_t* label, size_t bytes, bool lfOnly) {
   Result r{doc.text.size() * 2 / 1048576.0, 1e9, 0, doc.keys};
   Utils::Tavrin engine;
   unsigned long long accepted = 0;
-  const int repeats = bytes < (4u << 20) ? 9 : 5;  // best of several runs: the machine may be busy
+  const int repeats = bytes < (4u << 20) ? 25 : 12;  // best of several runs: the machine may be busy
   for (int i = 0; i < repeats; ++i) {
     engine.Reset();  // as Close leaves it: the next Open starts from an empty engine
     const Clock::time_point a = Clock::now();
@@ -101,7 +101,7 @@ Result Run(const wchar_t* label, size_t bytes, bool lfOnly) {
 
   size_t found = 0;
   r.lookupSeconds = 1e9;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     found = 0;
     const Clock::time_point a = Clock::now();
     for (const auto& sec : doc.sections) {
