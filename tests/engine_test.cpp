@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/BoxCapture.h"
@@ -1131,6 +1132,33 @@ TEST(EngineCheck, NumberFormsAreAcceptedValues) {
     EXPECT_TRUE(doc.CheckValue(t)) << std::string(t.begin(), t.end());
   }
   EXPECT_GT(numbers, 1000u);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Threads that write and read keys at once each see their own keys; every operation holds the
+// document's lock for its whole run.
+TEST(EngineThreads, WritersAndReadersShareOneDocument) {
+  Tavrin doc;
+  doc.Init(L"// threads\r\n", L"[]");
+  std::vector<std::thread> threads;
+  std::vector<int> misses(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&doc, &misses, t] {
+      for (int i = 0; i < 150; ++i) {
+        const std::wstring key = L"t" + std::to_wstring(t) + L"_" + std::to_wstring(i);
+        doc.SetKeyString(key, std::to_wstring(i));
+        if (doc.GetKeyString(key) != std::to_wstring(i)) ++misses[t];
+        if (!doc.IsKey(L"t" + std::to_wstring(t) + L"_0")) ++misses[t];
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(misses, std::vector<int>(4, 0));
+  TestSupport::BoxCapture boxes;
+  EXPECT_EQ(doc.Keys(L""), 600u);
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
