@@ -4,10 +4,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/BoxCapture.h"
 #include "utils/Utils.Scrivo.h"
+#include "utils/Utils.Strings.h"
 
 using Utils::Tavrin;
 
@@ -1101,6 +1103,63 @@ TEST(EngineModel, RandomWritesReadBack) {
   }
   EXPECT_GT(accepted, 1000);
   EXPECT_GT(refused, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// A value that the toolkit finds to be a number is accepted by the value check (its first rule),
+// whatever characters the number forms allow.
+TEST(EngineCheck, NumberFormsAreAcceptedValues) {
+  const std::wstring alphabet = L"0123456789abcdefxX.+-_ ";
+  std::vector<std::wstring> texts;
+  for (wchar_t a : alphabet) {
+    texts.push_back(std::wstring(1, a));
+    for (wchar_t b : alphabet) {
+      texts.push_back(std::wstring{a, b});
+      for (wchar_t c : alphabet) texts.push_back(std::wstring{a, b, c});
+    }
+  }
+  texts.push_back(L"0x7FFFFFFF");
+  texts.push_back(L"-0.000");
+  Tavrin doc;
+  size_t numbers = 0;
+  TestSupport::BoxCapture boxes;
+  for (const std::wstring& t : texts) {
+    if (!Utils::String::IsDecimalW(t) && !Utils::String::IsHexW(t) && !Utils::String::IsOctalW(t)) continue;
+    ++numbers;
+    EXPECT_TRUE(doc.CheckValue(t)) << std::string(t.begin(), t.end());
+  }
+  EXPECT_GT(numbers, 1000u);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Threads that write and read keys at once each see their own keys; every operation holds the
+// document's lock for its whole run.
+TEST(EngineThreads, WritersAndReadersShareOneDocument) {
+  Tavrin doc;
+  doc.Init(L"// threads\r\n", L"[]");
+  std::vector<std::thread> threads;
+  std::vector<int> misses(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&doc, &misses, t] {
+      for (int i = 0; i < 150; ++i) {
+        const std::wstring key = L"t" + std::to_wstring(t) + L"_" + std::to_wstring(i);
+        doc.SetKeyString(key, std::to_wstring(i));
+        if (doc.GetKeyString(key) != std::to_wstring(i)) ++misses[t];
+        if (!doc.IsKey(L"t" + std::to_wstring(t) + L"_0")) ++misses[t];
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(misses, std::vector<int>(4, 0));
+  TestSupport::BoxCapture boxes;
+  EXPECT_EQ(doc.Keys(L""), 600u);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 }  // namespace

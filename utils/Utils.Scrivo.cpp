@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <emmintrin.h>
@@ -82,6 +80,56 @@ inline size_t FindPairIn(const std::wstring& s, size_t from, wchar_t a, wchar_t 
   const size_t n = s.size() - from;
   const size_t i = FindPair(s.data() + from, n, a, b);
   return i == n ? std::wstring::npos : from + i;
+}
+
+// One line from `p` (n characters to the end of the text): where it ends and where its first
+// "=", first `tag` and first NUL stand. Positions are counted from p; n means none.
+struct LineScan {
+  size_t end, next, eq, tag, nul;
+};
+
+void ScanLine(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
+  s.eq = s.tag = s.nul = n;
+  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n'), veq = _mm_set1_epi16(L'='),
+                vtag = _mm_set1_epi16(static_cast<short>(tag)), vnul = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const unsigned end = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, vcr), _mm_cmpeq_epi16(y, vlf)));
+    const unsigned below = end ? (end & (0u - end)) - 1 : ~0u;
+    const unsigned eq = Mask(_mm_cmpeq_epi16(x, veq)) & below;
+    const unsigned tg = Mask(_mm_cmpeq_epi16(x, vtag)) & below;
+    const unsigned nul = Mask(_mm_cmpeq_epi16(x, vnul)) & below;
+    if (eq && s.eq == n) s.eq = i + Bit(eq);
+    if (tg && s.tag == n) s.tag = i + Bit(tg);
+    if (nul && s.nul == n) s.nul = i + Bit(nul);
+    if (end) {
+      s.end = i + Bit(end);
+      s.next = s.end + 2;
+      return;
+    }
+  }
+  for (; i < n; ++i) {
+    const wchar_t c = p[i];
+    if (c == L'\r' && i + 1 < n && p[i + 1] == L'\n') {
+      s.end = i;
+      s.next = i + 2;
+      return;
+    }
+    if (c == L'=' && s.eq == n) s.eq = i;
+    if (c == tag && s.tag == n) s.tag = i;
+    if (c == L'\0' && s.nul == n) s.nul = i;
+  }
+  s.end = s.next = n;
+}
+
+// The same, with every position that was not found set to the line's length.
+inline void ScanLineIn(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
+  ScanLine(p, n, tag, s);
+  if (s.eq > s.end) s.eq = s.end;
+  if (s.tag > s.end) s.tag = s.end;
+  if (s.nul > s.end) s.nul = s.end;
 }
 
 // Membership of the characters in the sets that judge names and values.
@@ -194,6 +242,23 @@ struct Tavrin::LineIndex {
   std::vector<TagLine> tags;
   std::unordered_map<std::wstring_view, size_t> headers;  // line -> first tag line holding it
   std::vector<std::pair<size_t, size_t>> outside;         // runs outside every section
+  // The last header asked for, and the buffer its line is built in.
+  bool cached = false;
+  std::wstring cachedName, probe;
+  size_t cachedHeader = 0;
+
+  // Number of the first header line of section `name` among the tag lines; npos when none.
+  size_t Header(const std::wstring& name) {
+    if (cached && name == cachedName) return cachedHeader;
+    probe.assign(1, open);
+    probe += name;
+    if (close != L' ') probe.push_back(close);
+    const auto it = headers.find(std::wstring_view(probe));
+    cachedHeader = it == headers.end() ? std::wstring::npos : it->second;
+    cachedName = name;
+    cached = true;
+    return cachedHeader;
+  }
 
   void Build(const std::wstring& s, wchar_t o, wchar_t c) {
     open = o;
@@ -202,6 +267,7 @@ struct Tavrin::LineIndex {
     data = s.data();
     tags.clear();
     headers.clear();
+    cached = false;
     outside.clear();
     std::wstring endLine(1, o);
     endLine += L"End";
@@ -343,12 +409,14 @@ Tavrin::~Tavrin() {
 void Tavrin::Reset() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   nVariant = 0;
-  sText.clear();
+  std::wstring().swap(sText);  // the memory of a large document goes back at once
+  std::wstring().swap(sSpare);
   sSection.clear();
   sTags.clear();
   mKeys.clear();
   mSections.clear();
   pNames->Clear();
+  *pIndex = LineIndex();
   Touched();
 }
 
@@ -571,8 +639,9 @@ unsigned long long Tavrin::LineLoop(bool validate) {
 
   try {
     while (pos < n) {
-      size_t next;
-      const size_t end = LineEnd(x, pos, next);
+      LineScan ls;
+      ScanLineIn(x.data() + pos, n - pos, haveTags ? open : L'\0', ls);
+      const size_t end = pos + ls.end, next = pos + ls.next;
       const size_t len = end - pos;
       const wchar_t* line = x.data() + pos;
       if (len == 0) {  // empty lines are dropped
@@ -602,8 +671,9 @@ unsigned long long Tavrin::LineLoop(bool validate) {
           open = t[0];
           close = t[1];
           haveTags = true;
+          ls.tag = FindChar(line, len, open);
         }
-        header = FindChar(line, len, open) != len;
+        header = ls.tag != len;
       } else {
         for (size_t k = 0; 2 * k + 1 < sTags.size(); ++k)
           if (FindChar(line, len, sTags[2 * k]) != len) {
@@ -632,8 +702,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         continue;
       }
 
-      const size_t eqAt = FindChar(line, len, L'=');
-      const wchar_t* eq = eqAt == len ? nullptr : line + eqAt;
+      const wchar_t* eq = ls.eq == len ? nullptr : line + ls.eq;
       bool accepted = eq && eq != line;
       if (accepted && validate) {
         const size_t k = static_cast<size_t>(eq - line);
@@ -655,7 +724,11 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         p = q < eq ? q + 1 : q;
       }
       y.push_back(L'=');
-      const std::wstring_view v = TrimValue(std::wstring_view(eq + 1, static_cast<size_t>(line + len - eq - 1)));
+      // The value is cut at its first NUL, then its blanks are cut at both ends.
+      std::wstring_view v(eq + 1, static_cast<size_t>(line + len - eq - 1));
+      if (ls.nul != len) v = v.substr(0, ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(v.data(), v.size(), L'\0'));
+      while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
+      while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
       y.append(v.data(), v.size());
       y += L"\r\n";
       ++count;
@@ -832,7 +905,7 @@ bool Tavrin::CheckValue(const std::wstring& value) {
 // ---------------------------------------------------------------------------------------------
 // Lookup
 
-const Tavrin::LineIndex& Tavrin::Index() {
+Tavrin::LineIndex& Tavrin::Index() {
   const size_t at = static_cast<size_t>(2 * nVariant);
   const wchar_t open = sTags[at];
   const wchar_t close = at + 1 < sTags.size() ? sTags[at + 1] : L' ';
@@ -882,13 +955,8 @@ Tavrin::_COORDLINES Tavrin::GetLineCoord(const std::wstring& key) {
   if (nVariant == kNone) {
     if (usable) hit = FindKeyLine(sText, key, 0, sText.size(), end);
   } else {
-    const LineIndex& x = Index();
-    size_t h = std::wstring::npos;
-    if (!sSection.empty()) {
-      const std::wstring full = NameSectionFull(sSection);
-      const auto it = x.headers.find(std::wstring_view(full.data(), full.size() - 2));
-      if (it != x.headers.end()) h = it->second;
-    }
+    LineIndex& x = Index();
+    const size_t h = sSection.empty() ? std::wstring::npos : x.Header(sSection);
     if (h != std::wstring::npos) {
       const size_t from = x.tags[h].next;
       const size_t to = h + 1 < x.tags.size() ? x.tags[h + 1].start : sText.size();
@@ -1079,10 +1147,8 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
   NewLineSectionTag();
   if (nVariant == kNone || !UsableName(name)) return kNone;
-  const std::wstring full = NameSectionFull(name);
-  const LineIndex& x = Index();
-  const auto it = x.headers.find(std::wstring_view(full.data(), full.size() - 2));
-  return it == x.headers.end() ? kNone : it->second;
+  const size_t h = Index().Header(name);
+  return h == std::wstring::npos ? kNone : h;
 }
 
 void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
