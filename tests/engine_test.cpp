@@ -560,6 +560,7 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
        L"Имя ключа содержит открывающий тег раздела (#)."},
       {"value with CR", [](Tavrin& d) { d.SetKeyString(L"k", L"1\r2"); }, L"Значение ключа содержит символ конца строки"},
       {"value with CR LF", [](Tavrin& d) { d.SetKeyString(L"k", L"1\r\nx=2"); }, L"символ конца строки"},
+      {"value with NUL", [](Tavrin& d) { d.SetKeyString(L"k", std::wstring(L"1\0" L"2", 3)); }, L"нулевой символ"},
       {"value with //", [](Tavrin& d) { d.SetKeyString(L"k", L"a//b"); }, L"Значение ключа содержит знак комментария"},
       {"value with /*", [](Tavrin& d) { d.SetKeyString(L"k", L"a/*b"); }, L"знак комментария"},
       {"value with */", [](Tavrin& d) { d.SetKeyString(L"k", L"a*/b"); }, L"знак комментария"},

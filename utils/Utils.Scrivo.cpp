@@ -1104,6 +1104,8 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     } else if (!(fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий")).empty()) {
     } else if (HasAny(value, L"\r\n"))
       fault = L"Значение ключа содержит символ конца строки (CR или LF).";
+    else if (value.find(L'\0') != std::wstring::npos)
+      fault = L"Значение ключа содержит нулевой символ.";
     else if (HasCommentMark(value))
       fault = L"Значение ключа содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (!(fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty()) {
