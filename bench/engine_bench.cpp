@@ -1,7 +1,9 @@
 // Document engine benchmark: Init+Check throughput and the time to look up every key, on
 // generated documents of about 1 MB and 10 MB (UTF-16 bytes), with CR LF and with LF-only line ends.
+// Each figure is the best of several runs (Init+Check from an empty engine, as after Close; the
+// lookups open every section and read each of its keys).
 //
-//   engine_bench.exe            all four documents
+//   engine_bench.exe
 #include <windows.h>
 
 #include <algorithm>
@@ -86,7 +88,9 @@ Result Run(const wchar_t* label, size_t bytes, bool lfOnly) {
   Result r{doc.text.size() * 2 / 1048576.0, 1e9, 0, doc.keys};
   Utils::Tavrin engine;
   unsigned long long accepted = 0;
-  for (int i = 0; i < 5; ++i) {
+  const int repeats = bytes < (4u << 20) ? 25 : 12;  // best of several runs: the machine may be busy
+  for (int i = 0; i < repeats; ++i) {
+    engine.Reset();  // as Close leaves it: the next Open starts from an empty engine
     const Clock::time_point a = Clock::now();
     engine.Init(doc.text, L"[]");
     const Clock::time_point b = Clock::now();
@@ -96,17 +100,21 @@ Result Run(const wchar_t* label, size_t bytes, bool lfOnly) {
   if (accepted != doc.keys) std::printf("  warning: %llu keys accepted of %zu\n", accepted, doc.keys);
 
   size_t found = 0;
-  const Clock::time_point a = Clock::now();
-  for (const auto& sec : doc.sections) {
-    if (sec.first.empty())
-      engine.SectionClose();
-    else
-      engine.SectionOpen(sec.first, L"DEFAULT");
-    for (const auto& key : sec.second) found += engine.GetKeyString(key).empty() ? 0 : 1;
+  r.lookupSeconds = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    found = 0;
+    const Clock::time_point a = Clock::now();
+    for (const auto& sec : doc.sections) {
+      if (sec.first.empty())
+        engine.SectionClose();
+      else
+        engine.SectionOpen(sec.first, L"DEFAULT");
+      for (const auto& key : sec.second) found += engine.GetKeyString(key).empty() ? 0 : 1;
+    }
+    engine.SectionClose();
+    const Clock::time_point b = Clock::now();
+    r.lookupSeconds = std::min(r.lookupSeconds, Seconds(a, b));
   }
-  engine.SectionClose();
-  const Clock::time_point b = Clock::now();
-  r.lookupSeconds = Seconds(a, b);
   if (found != doc.keys) std::printf("  warning: %zu keys read of %zu\n", found, doc.keys);
 
   std::printf("%-14ls %6.2f MB  %8zu keys  Init+Check %8.1f ms  %7.1f MB/s  lookup all %8.1f ms  (%.2f us/key)\n",

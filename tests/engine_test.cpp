@@ -4,10 +4,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/BoxCapture.h"
 #include "utils/Utils.Scrivo.h"
+#include "utils/Utils.Strings.h"
 
 using Utils::Tavrin;
 
@@ -558,6 +560,7 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
        L"Имя ключа содержит открывающий тег раздела (#)."},
       {"value with CR", [](Tavrin& d) { d.SetKeyString(L"k", L"1\r2"); }, L"Значение ключа содержит символ конца строки"},
       {"value with CR LF", [](Tavrin& d) { d.SetKeyString(L"k", L"1\r\nx=2"); }, L"символ конца строки"},
+      {"value with NUL", [](Tavrin& d) { d.SetKeyString(L"k", std::wstring(L"1\0" L"2", 3)); }, L"нулевой символ"},
       {"value with //", [](Tavrin& d) { d.SetKeyString(L"k", L"a//b"); }, L"Значение ключа содержит знак комментария"},
       {"value with /*", [](Tavrin& d) { d.SetKeyString(L"k", L"a/*b"); }, L"знак комментария"},
       {"value with */", [](Tavrin& d) { d.SetKeyString(L"k", L"a*/b"); }, L"знак комментария"},
@@ -671,6 +674,493 @@ TEST(EngineWrite, GeneratedRoundTrip) {
   const std::wstring once = again.sText;
   EXPECT_EQ(again.Check(false), total);
   EXPECT_EQ(again.sText, once);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The check against a literal model: the steps applied in place, one after the other, with the
+// engine's own line checks. Random texts full of line ends, comment marks, tags and blanks.
+
+struct ModelFailure {
+  std::wstring message;
+};
+
+void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& count) {
+  count = 0;
+  size_t pos = 0;
+  while (pos < t.size()) {
+    const size_t e = t.find(L"\r\n", pos);
+    if (e == pos) {
+      t.erase(pos, 2);
+      continue;
+    }
+    std::wstring line = t.substr(pos, e - pos);
+    if (line.compare(0, 2, L"//") == 0) {
+      pos = e + 2;
+      continue;
+    }
+    if (line.compare(0, 2, L"/*") == 0) {
+      const size_t q = t.find(L"*/", pos);
+      if (q == std::wstring::npos) throw ModelFailure{L"Отсутствует закрывающий комметарий \"*/\"."};
+      pos = t.find(L"\r\n", q) + 2;
+      continue;
+    }
+    bool header = false;
+    if (r.nVariant != kNone) {
+      header = line.find(r.sTags[2 * r.nVariant]) != std::wstring::npos;
+    } else {
+      for (size_t k = 0; 2 * k + 1 < r.sTags.size(); ++k)
+        if (line.find(r.sTags[2 * k]) != std::wstring::npos) {
+          r.nVariant = k;
+          header = true;
+          break;
+        }
+    }
+    if (header) {
+      std::wstring h;
+      for (wchar_t c : line)
+        if (c != L'\t') h.push_back(c);
+      while (!h.empty() && h.back() == L' ') h.pop_back();
+      t.replace(pos, line.size(), h);
+      const size_t drop = r.sTags[2 * r.nVariant + 1] != L' ' ? 2 : 1;
+      const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : L"";
+      if (!r.CheckSection(name)) t.insert(pos, L"// ");
+      pos = t.find(L"\r\n", pos) + 2;
+      continue;
+    }
+    const size_t eq = line.find(L'=');
+    bool ok = eq != std::wstring::npos && eq != 0;
+    if (ok && validate) ok = r.CheckKey(line.substr(0, eq)) && r.CheckValue(line.substr(eq + 1));
+    if (!ok) {
+      t.insert(pos, L"// ");
+    } else {
+      std::wstring key = line.substr(0, eq), value = line.substr(eq + 1);
+      value = value.substr(0, value.find(L'\0'));
+      while (!value.empty() && std::wstring(L" \n\r\t").find(value.back()) != std::wstring::npos) value.pop_back();
+      while (!value.empty() && std::wstring(L" \n\r\t").find(value.front()) != std::wstring::npos) value.erase(0, 1);
+      std::wstring k2;
+      for (wchar_t c : key)
+        if (c != L' ' && c != L'\t') k2.push_back(c);
+      t.replace(pos, line.size(), k2 + L"=" + value);
+      ++count;
+    }
+    pos = t.find(L"\r\n", pos) + 2;
+  }
+}
+
+unsigned long long ModelCheck(Tavrin& r, std::wstring& t) {
+  r.ClearNames();
+  if (t.empty()) throw ModelFailure{L"Отсутствует текст."};
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] == L'\n' && (i == 0 || t[i - 1] != L'\r')) t.insert(i++, L"\r");
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] == L'\r' && (i + 1 == t.size() || t[i + 1] != L'\n')) t.insert(i + 1, L"\n");
+  if (t.size() < 2 || t.compare(t.size() - 2, 2, L"\r\n") != 0) t += L"\r\n";
+  auto pos = [](size_t p) { return std::to_wstring(p); };
+  size_t a = t.find(L"/*"), b = t.find(L"*/");
+  if (a != std::wstring::npos && b == std::wstring::npos)
+    throw ModelFailure{L"Не согласован первый открывающий комментарий (/*) в позиции " + pos(a) + L"."};
+  if (b != std::wstring::npos && (a == std::wstring::npos || a > b))
+    throw ModelFailure{L"Не согласован первый закрывающий комментарий (*/) в позиции " + pos(b) + L"."};
+  if (a != std::wstring::npos) {
+    while (b + 2 < t.size()) {
+      a = t.find(L"/*", b + 2);
+      b = t.find(L"*/", b + 2);
+      if (a != std::wstring::npos && b == std::wstring::npos)
+        throw ModelFailure{L"Не согласован открывающий комментарий (/*) в позиции " + pos(a) + L"."};
+      if (b != std::wstring::npos && (a == std::wstring::npos || a > b))
+        throw ModelFailure{L"Не согласован закрывающий комментарий (*/) в позиции " + pos(b) + L"."};
+      if (a == std::wstring::npos) break;
+    }
+  }
+  const size_t line2 = t.find(L"\r\n") + 2;
+  for (size_t i = line2; i + 1 < t.size(); ++i) {
+    if (t[i] == L'/' && (t[i + 1] == L'/' || t[i + 1] == L'*') && !(t[i - 2] == L'\r' && t[i - 1] == L'\n'))
+      t.insert(i, L"\r\n");
+    else if (t[i] == L'*' && t[i + 1] == L'/' && !(t[i + 2] == L'\r' && t[i + 3] == L'\n'))
+      t.insert(i + 2, L" \r\n");
+  }
+  for (size_t i = line2; i < t.size(); i = t.find(L"\r\n", i) + 2)
+    while (t[i] == L' ' || t[i] == L'\t') t.erase(i, 1);
+  unsigned long long count;
+  ModelLoop(r, t, false, count);
+  r.ClearNames();
+  if (t.empty()) return 0;
+  ModelLoop(r, t, true, count);
+  return count;
+}
+
+std::wstring RandomText(std::mt19937& rng) {
+  static const std::vector<std::wstring> pieces = {
+      L"a",  L"k",  L"x1", L"=",  L" ",  L"\t", L"\r",  L"\n",  L"\r\n", L"\r\n", L"/",   L"*",   L"/*",
+      L"*/", L"//", L"[",  L"]",  L"End", L"#",  L"<",  L">",   L"_",    L"$",    L"\"",  L"Ж",   L"0x1F",
+      L"-2.5", L"[A]\r\n", L"[End]\r\n", L"k=1\r\n", std::wstring(1, L'\0')};
+  std::wstring t;
+  const size_t n = rng() % 40;
+  for (size_t i = 0; i < n; ++i) t += pieces[rng() % pieces.size()];
+  return t;
+}
+
+TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
+  std::mt19937 rng(7);
+  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# ", L"<>[]"};
+  int failures = 0, passes = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const std::wstring input = RandomText(rng);
+    const std::wstring tags = tagLists[rng() % 4];
+    SCOPED_TRACE(std::to_string(round));
+
+    Tavrin model;
+    model.Init(L"", tags);
+    std::wstring expected = input;
+    std::wstring modelFailure;
+    unsigned long long modelCount = 0;
+    std::vector<TestSupport::Box> modelBoxes;
+    {
+      TestSupport::BoxCapture boxes;
+      try {
+        modelCount = ModelCheck(model, expected);
+      } catch (const ModelFailure& f) {
+        modelFailure = f.message;
+      }
+      modelBoxes = boxes.Boxes();
+    }
+
+    Tavrin doc;
+    doc.Init(L"", tags);
+    doc.sText = input;
+    std::wstring report;
+    unsigned long long count = 0;
+    std::vector<TestSupport::Box> docBoxes;
+    {
+      TestSupport::BoxCapture boxes;
+      try {
+        count = doc.Check(false);
+      } catch (const std::wstring& r) {
+        report = r;
+      }
+      docBoxes = boxes.Boxes();
+    }
+
+    if (!modelFailure.empty()) {
+      ++failures;
+      EXPECT_TRUE(Has(report, L"\n" + modelFailure)) << std::string(report.begin(), report.end());
+    } else {
+      ++passes;
+      EXPECT_EQ(report, L"");
+      EXPECT_EQ(count, modelCount);
+    }
+    EXPECT_EQ(doc.sText, expected);
+    EXPECT_EQ(doc.nVariant, model.nVariant);
+    EXPECT_EQ(doc.sSection, model.sSection);
+    EXPECT_EQ(doc.mSections, model.mSections);
+    EXPECT_EQ(doc.mKeys, model.mKeys);
+    ASSERT_EQ(docBoxes.size(), modelBoxes.size());
+    for (size_t i = 0; i < docBoxes.size(); ++i) {
+      EXPECT_EQ(docBoxes[i].caption, modelBoxes[i].caption);
+      EXPECT_EQ(docBoxes[i].text, modelBoxes[i].text);
+    }
+    if (modelFailure.empty() && !doc.sText.empty()) {  // checked again: same text and count, no box
+      const std::wstring once = doc.sText;
+      TestSupport::BoxCapture boxes;
+      EXPECT_EQ(doc.Check(false), count);
+      EXPECT_EQ(doc.sText, once);
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
+    if (HasFailure()) {
+      std::string dump;
+      for (wchar_t c : input) dump += c < 32 ? "\\x" + std::to_string(c) + " " : std::string(1, static_cast<char>(c < 128 ? c : '?'));
+      ADD_FAILURE() << "input: " << dump << " tags " << std::string(tags.begin(), tags.end());
+      break;
+    }
+  }
+  // Both paths were exercised in earnest.
+  EXPECT_GT(failures, 200);
+  EXPECT_GT(passes, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The lookup against a literal scan of the lines (comment blocks skipped).
+
+Tavrin::_COORDLINES ModelCoord(const std::wstring& t, const std::wstring& tags, unsigned long long variant,
+                               const std::wstring& section, const std::wstring& key) {
+  Tavrin::_COORDLINES r{0, 0, 0, 0, kNone};
+  struct Line {
+    size_t s, e;
+    bool block;
+  };
+  std::vector<Line> lines;
+  for (size_t pos = 0; pos < t.size();) {
+    size_t e = t.find(L"\r\n", pos);
+    if (e == std::wstring::npos) e = t.size();
+    lines.push_back({pos, e, false});
+    pos = e == t.size() ? e : e + 2;
+  }
+  for (size_t i = 0; i < lines.size();) {
+    if (t.compare(lines[i].s, 2, L"/*") != 0 || lines[i].e - lines[i].s < 2) {
+      ++i;
+      continue;
+    }
+    const size_t q = t.find(L"*/", lines[i].s);
+    size_t j = i;
+    if (q == std::wstring::npos)
+      j = lines.size() - 1;
+    else
+      while (lines[j].e <= q) ++j;
+    for (size_t k = i; k <= j; ++k) lines[k].block = true;
+    i = j + 1;
+  }
+  const bool usable = key.find_first_of(L"=\r\n") == std::wstring::npos;
+  std::vector<size_t> region;
+  auto content = [&](size_t i) { return t.substr(lines[i].s, lines[i].e - lines[i].s); };
+  if (variant == kNone) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].block) region.push_back(i);
+  } else {
+    const wchar_t open = tags[2 * variant], close = tags[2 * variant + 1];
+    const std::wstring tail = close != L' ' ? std::wstring(1, close) : L"";
+    auto isTag = [&](size_t i) { return !lines[i].block && lines[i].e > lines[i].s && t[lines[i].s] == open; };
+    size_t h = std::wstring::npos;
+    if (!section.empty())
+      for (size_t i = 0; i < lines.size() && h == std::wstring::npos; ++i)
+        if (!lines[i].block && content(i) == open + section + tail) h = i;
+    if (h != std::wstring::npos) {
+      size_t j = h + 1;
+      for (; j < lines.size() && !isTag(j); ++j)
+        if (!lines[j].block) region.push_back(j);
+      r.nSectionEnd = j < lines.size() ? lines[j].s : t.size();
+    } else {
+      bool outside = true;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].block) continue;
+        if (isTag(i)) {
+          outside = content(i) == open + std::wstring(L"End") + tail;
+          continue;
+        }
+        if (outside) region.push_back(i);
+      }
+    }
+  }
+  r.nLineStart = kNone;
+  if (!usable) return r;
+  for (size_t i : region)
+    if (content(i).compare(0, key.size() + 1, key + L"=") == 0) {
+      r.nLineStart = lines[i].s;
+      r.nLineLength = lines[i].e - lines[i].s;
+      r.nValueStart = lines[i].s + key.size() + 1;
+      r.nValueLength = lines[i].e - r.nValueStart;
+      break;
+    }
+  return r;
+}
+
+TEST(EngineModel, LookupMatchesALiteralScan) {
+  std::mt19937 rng(11);
+  const std::vector<std::wstring> lines = {
+      L"[A]",   L"[B]", L"[AB]",  L"[End]", L"<A>",    L"<End>", L"k=1", L"k=2",   L"kk=3", L"a=b=c", L"=x",
+      L"// c",  L"/*",  L"*/",    L"/* k=9 */", L"[A",  L"a=b[",  L"k",   L"x=",    L"[End", L"  k=4", L"k=[5]"};
+  const std::vector<std::wstring> keys = {L"k", L"kk", L"a", L"x", L"", L"a=b", L"k\r\n"};
+  const std::vector<std::wstring> sections = {L"", L"A", L"B", L"AB", L"Missing"};
+  for (int round = 0; round < 1500; ++round) {
+    std::wstring text;
+    const size_t n = 1 + rng() % 14;
+    for (size_t i = 0; i < n; ++i) text += lines[rng() % lines.size()] + L"\r\n";
+    const unsigned long long variant = rng() % 3 == 0 ? kNone : rng() % 2;
+    Tavrin doc;
+    doc.Init(L"", L"[]<>");
+    doc.sText = text;
+    doc.nVariant = variant;
+    for (int q = 0; q < 6; ++q) {
+      doc.sSection = sections[rng() % sections.size()];
+      const std::wstring key = keys[rng() % keys.size()];
+      const Tavrin::_COORDLINES got = doc.GetLineCoord(key);
+      const Tavrin::_COORDLINES want = ModelCoord(text, L"[]<>", variant, doc.sSection, key);
+      ASSERT_EQ(got.nLineStart, want.nLineStart) << round;
+      EXPECT_EQ(got.nLineLength, want.nLineLength);
+      EXPECT_EQ(got.nValueStart, want.nValueStart);
+      EXPECT_EQ(got.nValueLength, want.nValueLength);
+      EXPECT_EQ(got.nSectionEnd, want.nSectionEnd);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Random writes, good and bad: every write that succeeds reads back after the document is opened
+// again, without a warning; every refused write leaves the text as it was.
+
+TEST(EngineModel, RandomWritesReadBack) {
+  std::mt19937 rng(5);
+  const std::vector<std::wstring> names = {L"Main", L"Data", L"A b",  L"Ж",   L"x=y",  L"End",
+                                           L"a[b",  L"a//b", L"",     L"t]",  L"Main ", L"a\tb"};
+  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x"};
+  const std::vector<std::wstring> keys = {L"k",   L"key_1", L"Цена", L"a_b#c", L"TimeEnd", L"End",
+                                          L"a b", L"k=1",   L"",     L"x\ty",  L"_[",      L"_<"};
+  const std::vector<std::wstring> values = {L"1",     L"-2.5", L"0x1F",  L"Привет", L" padded\t", L"",
+                                            L"a,b;c", L"a//b", L"x\"y",  L"[1]",    L"1\r\n2",    L"αβγ",
+                                            L"<2>",   L"q*/",  L"€ 5 %", L"a=b"};
+  const std::vector<std::wstring> comments = {L"note", L"two\r\nlines", L"a */ b", L"a /* b", L"", L"a\nb=1"};
+  const std::vector<std::wstring> titles = {L"T", L"", L"a\nb", L"x /* y", L"title // x"};
+  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# "};
+  int accepted = 0, refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::wstring tags = tagLists[round % 3];
+    Tavrin doc;
+    doc.Init(round % 2 ? L"" : L"// old title\r\nk=0\r\n", tags);
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> model;
+    if (round % 2 == 0) model[L""][L"k"] = L"0";
+    std::wstring log;  // the calls, shown when the round fails
+    for (int op = 0; op < 40; ++op) {
+      const std::wstring before = doc.sText;
+      const std::wstring section = doc.sSection;
+      bool ok = true;
+      std::wstring key, value;
+      try {
+        switch (rng() % 8) {
+          case 0: {
+            const std::wstring& name = names[rng() % names.size()];
+            const std::wstring& pair = pairs[rng() % pairs.size()];
+            log += L"SectionOpen(" + name + L"," + pair + L")";
+            doc.SectionOpen(name, pair);
+            break;
+          }
+          case 1:
+            log += L"SectionClose()";
+            doc.SectionClose();
+            break;
+          case 2: {
+            const std::wstring& text = comments[rng() % comments.size()];
+            log += L"SetComment(" + text + L")";
+            doc.SetComment(text);
+            break;
+          }
+          case 3: {
+            const std::wstring& title = titles[rng() % titles.size()];
+            log += L"SetTitle(" + title + L")";
+            doc.SetTitle(title);
+            break;
+          }
+          default:
+            key = keys[rng() % keys.size()];
+            value = values[rng() % values.size()];
+            log += L"SetKeyString(" + key + L"," + value + L")";
+            doc.SetKeyString(key, value);
+            break;
+        }
+      } catch (const std::wstring&) {
+        ok = false;
+      }
+      log += ok ? L" ok\n" : L" refused\n";
+      if (!ok) {
+        ++refused;
+        // A refusal changes nothing but, for the failures that come after it, the final line end.
+        if (doc.sText != before) {
+          EXPECT_EQ(doc.sText, before + L"\r\n");
+        }
+        EXPECT_EQ(doc.sSection, section);
+        continue;
+      }
+      ++accepted;
+      if (!key.empty()) {
+        std::wstring v = value;
+        while (!v.empty() && (v.back() == L' ' || v.back() == L'\t')) v.pop_back();
+        while (!v.empty() && (v.front() == L' ' || v.front() == L'\t')) v.erase(0, 1);
+        model[doc.sSection][key] = v;
+      }
+    }
+    TestSupport::BoxCapture boxes;
+    Tavrin again;
+    again.Init(doc.sText, doc.sTags);
+    EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.sText.begin(), doc.sText.end());
+    size_t total = 0;
+    for (const auto& section : model) {
+      if (section.first.empty())
+        again.SectionClose();
+      else
+        again.SectionOpen(section.first, L"DEFAULT");
+      for (const auto& kv : section.second) {
+        EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
+                                           << "]";
+        if (again.IsKey(kv.first)) {
+          EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
+        }
+      }
+      total += section.second.size();
+      again.SectionClose();
+    }
+    EXPECT_EQ(again.mKeys.size(), total);
+    if (HasFailure()) {
+      std::string calls;
+      for (wchar_t c : log) calls += c < 128 ? static_cast<char>(c) : '?';
+      ADD_FAILURE() << "round " << round << " calls:\n" << calls;
+      break;
+    }
+  }
+  EXPECT_GT(accepted, 1000);
+  EXPECT_GT(refused, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// A value that the toolkit finds to be a number is accepted by the value check (its first rule),
+// whatever characters the number forms allow.
+TEST(EngineCheck, NumberFormsAreAcceptedValues) {
+  const std::wstring alphabet = L"0123456789abcdefxX.+-_ ";
+  std::vector<std::wstring> texts;
+  for (wchar_t a : alphabet) {
+    texts.push_back(std::wstring(1, a));
+    for (wchar_t b : alphabet) {
+      texts.push_back(std::wstring{a, b});
+      for (wchar_t c : alphabet) texts.push_back(std::wstring{a, b, c});
+    }
+  }
+  texts.push_back(L"0x7FFFFFFF");
+  texts.push_back(L"-0.000");
+  Tavrin doc;
+  size_t numbers = 0;
+  TestSupport::BoxCapture boxes;
+  for (const std::wstring& t : texts) {
+    if (!Utils::String::IsDecimalW(t) && !Utils::String::IsHexW(t) && !Utils::String::IsOctalW(t)) continue;
+    ++numbers;
+    EXPECT_TRUE(doc.CheckValue(t)) << std::string(t.begin(), t.end());
+  }
+  EXPECT_GT(numbers, 1000u);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Threads that write and read keys at once each see their own keys; every operation holds the
+// document's lock for its whole run.
+TEST(EngineThreads, WritersAndReadersShareOneDocument) {
+  Tavrin doc;
+  doc.Init(L"// threads\r\n", L"[]");
+  std::vector<std::thread> threads;
+  std::vector<int> misses(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&doc, &misses, t] {
+      for (int i = 0; i < 150; ++i) {
+        const std::wstring key = L"t" + std::to_wstring(t) + L"_" + std::to_wstring(i);
+        doc.SetKeyString(key, std::to_wstring(i));
+        if (doc.GetKeyString(key) != std::to_wstring(i)) ++misses[t];
+        if (!doc.IsKey(L"t" + std::to_wstring(t) + L"_0")) ++misses[t];
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(misses, std::vector<int>(4, 0));
+  TestSupport::BoxCapture boxes;
+  EXPECT_EQ(doc.Keys(L""), 600u);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <emmintrin.h>
@@ -82,6 +80,56 @@ inline size_t FindPairIn(const std::wstring& s, size_t from, wchar_t a, wchar_t 
   const size_t n = s.size() - from;
   const size_t i = FindPair(s.data() + from, n, a, b);
   return i == n ? std::wstring::npos : from + i;
+}
+
+// One line from `p` (n characters to the end of the text): where it ends and where its first
+// "=", first `tag` and first NUL stand. Positions are counted from p; n means none.
+struct LineScan {
+  size_t end, next, eq, tag, nul;
+};
+
+void ScanLine(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
+  s.eq = s.tag = s.nul = n;
+  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n'), veq = _mm_set1_epi16(L'='),
+                vtag = _mm_set1_epi16(static_cast<short>(tag)), vnul = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const unsigned end = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, vcr), _mm_cmpeq_epi16(y, vlf)));
+    const unsigned below = end ? (end & (0u - end)) - 1 : ~0u;
+    const unsigned eq = Mask(_mm_cmpeq_epi16(x, veq)) & below;
+    const unsigned tg = Mask(_mm_cmpeq_epi16(x, vtag)) & below;
+    const unsigned nul = Mask(_mm_cmpeq_epi16(x, vnul)) & below;
+    if (eq && s.eq == n) s.eq = i + Bit(eq);
+    if (tg && s.tag == n) s.tag = i + Bit(tg);
+    if (nul && s.nul == n) s.nul = i + Bit(nul);
+    if (end) {
+      s.end = i + Bit(end);
+      s.next = s.end + 2;
+      return;
+    }
+  }
+  for (; i < n; ++i) {
+    const wchar_t c = p[i];
+    if (c == L'\r' && i + 1 < n && p[i + 1] == L'\n') {
+      s.end = i;
+      s.next = i + 2;
+      return;
+    }
+    if (c == L'=' && s.eq == n) s.eq = i;
+    if (c == tag && s.tag == n) s.tag = i;
+    if (c == L'\0' && s.nul == n) s.nul = i;
+  }
+  s.end = s.next = n;
+}
+
+// The same, with every position that was not found set to the line's length.
+inline void ScanLineIn(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
+  ScanLine(p, n, tag, s);
+  if (s.eq > s.end) s.eq = s.end;
+  if (s.tag > s.end) s.tag = s.end;
+  if (s.nul > s.end) s.nul = s.end;
 }
 
 // Membership of the characters in the sets that judge names and values.
@@ -194,6 +242,23 @@ struct Tavrin::LineIndex {
   std::vector<TagLine> tags;
   std::unordered_map<std::wstring_view, size_t> headers;  // line -> first tag line holding it
   std::vector<std::pair<size_t, size_t>> outside;         // runs outside every section
+  // The last header asked for, and the buffer its line is built in.
+  bool cached = false;
+  std::wstring cachedName, probe;
+  size_t cachedHeader = 0;
+
+  // Number of the first header line of section `name` among the tag lines; npos when none.
+  size_t Header(const std::wstring& name) {
+    if (cached && name == cachedName) return cachedHeader;
+    probe.assign(1, open);
+    probe += name;
+    if (close != L' ') probe.push_back(close);
+    const auto it = headers.find(std::wstring_view(probe));
+    cachedHeader = it == headers.end() ? std::wstring::npos : it->second;
+    cachedName = name;
+    cached = true;
+    return cachedHeader;
+  }
 
   void Build(const std::wstring& s, wchar_t o, wchar_t c) {
     open = o;
@@ -202,6 +267,7 @@ struct Tavrin::LineIndex {
     data = s.data();
     tags.clear();
     headers.clear();
+    cached = false;
     outside.clear();
     std::wstring endLine(1, o);
     endLine += L"End";
@@ -291,37 +357,29 @@ struct Tavrin::Names {
   }
   std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
 
-  // Fills `keys` with section name + key name of every entry, in the map's order.
+  // Fills `keys` with section name + key name of every entry. The entries of one section stand
+  // together; each such run is sorted and inserted with hints.
   void Fill(std::map<std::wstring, int>& keys) const {
     std::vector<std::wstring_view> names(sections.size());
     for (const auto& kv : sections) names[kv.second] = kv.first;
-    std::vector<unsigned> order(entries.size());
-    for (unsigned i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](unsigned x, unsigned y) {
-      const Entry& a = entries[x];
-      const Entry& b = entries[y];
-      const std::wstring_view ka = Key(a), kb = Key(b);
-      if (a.section == b.section) return ka < kb;
-      const std::wstring_view sa = names[a.section], sb = names[b.section];
-      const size_t m = std::min(sa.size(), sb.size());
-      const int c = sa.substr(0, m).compare(sb.substr(0, m));
-      if (c) return c < 0;
-      const size_t la = sa.size() + ka.size(), lb = sb.size() + kb.size();
-      for (size_t i = 0;; ++i) {
-        if (i == la) return i < lb;
-        if (i == lb) return false;
-        const wchar_t ca = i < sa.size() ? sa[i] : ka[i - sa.size()];
-        const wchar_t cb = i < sb.size() ? sb[i] : kb[i - sb.size()];
-        if (ca != cb) return ca < cb;
+    std::vector<unsigned> run;
+    for (size_t i = 0; i < entries.size();) {
+      size_t j = i;
+      while (j < entries.size() && entries[j].section == entries[i].section) ++j;
+      run.resize(j - i);
+      for (size_t k = i; k < j; ++k) run[k - i] = static_cast<unsigned>(k);
+      std::sort(run.begin(), run.end(), [&](unsigned x, unsigned y) { return Key(entries[x]) < Key(entries[y]); });
+      const std::wstring_view section = names[entries[i].section];
+      auto it = keys.end();
+      for (unsigned k : run) {
+        std::wstring entry;
+        entry.reserve(section.size() + entries[k].length);
+        entry.append(section.data(), section.size());
+        entry.append(chars.data() + entries[k].offset, entries[k].length);
+        it = it == keys.end() ? keys.emplace(std::move(entry), 1).first
+                              : keys.emplace_hint(std::next(it), std::move(entry), 1);
       }
-    });
-    for (unsigned i : order) {
-      const Entry& e = entries[i];
-      std::wstring entry;
-      entry.reserve(names[e.section].size() + e.length);
-      entry.append(names[e.section].data(), names[e.section].size());
-      entry.append(chars.data() + e.offset, e.length);
-      keys.emplace_hint(keys.end(), std::move(entry), 1);
+      i = j;
     }
   }
   void Clear() {
@@ -351,12 +409,14 @@ Tavrin::~Tavrin() {
 void Tavrin::Reset() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   nVariant = 0;
-  sText.clear();
+  std::wstring().swap(sText);  // the memory of a large document goes back at once
+  std::wstring().swap(sSpare);
   sSection.clear();
   sTags.clear();
   mKeys.clear();
   mSections.clear();
   pNames->Clear();
+  *pIndex = LineIndex();
   Touched();
 }
 
@@ -419,12 +479,12 @@ void Tavrin::Normalise() {
   if (clean) return;
 
   // Lone LF and lone CR become CR LF; the text ends with CR LF.
-  std::wstring a;
+  std::wstring& a = sSpare;
+  a.clear();
   a.reserve(n + n / 16 + 2);
   size_t i = 0;
   while (i < n) {
-    size_t j = i;
-    while (j < n && d[j] != L'\r' && d[j] != L'\n') ++j;
+    const size_t j = i + FindAny(d + i, n - i, L'\r', L'\n', L'\n');
     a.append(d + i, j - i);
     if (j == n) break;
     a += L"\r\n";
@@ -440,6 +500,7 @@ unsigned long long Tavrin::Check(bool validate) {
   if (validate) {
     if (sText.empty()) return 0;  // only empty lines were left: an empty document
     const unsigned long long count = LineLoop(true);
+    std::wstring().swap(sSpare);
     if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
     return count;
   }
@@ -487,7 +548,8 @@ unsigned long long Tavrin::Check(bool validate) {
     const wchar_t* d = a.data();
     size_t first;
     LineEnd(a, 0, first);
-    std::wstring b;
+    std::wstring& b = sSpare;
+    b.clear();
     b.reserve(n + n / 16 + 16);
     b.append(d, first);
     wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before leading blanks are cut
@@ -550,11 +612,13 @@ unsigned long long Tavrin::Check(bool validate) {
 }
 
 unsigned long long Tavrin::LineLoop(bool validate) {
-  std::wstring x;
+  std::wstring x;  // the input; its buffer is the spare afterwards
   x.swap(sText);
   Touched();
   const size_t n = x.size();
   std::wstring y;
+  y.swap(sSpare);
+  y.clear();
   y.reserve(n + n / 32 + 16);
   size_t pos = 0;
   unsigned long long count = 0;
@@ -565,6 +629,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
   auto finish = [&]() {
     if (pos < n) y.append(x, pos, n - pos);
     sText.swap(y);
+    sSpare.swap(x);
     Touched();
     if (pNames->defer) {
       pNames->defer = false;
@@ -574,8 +639,9 @@ unsigned long long Tavrin::LineLoop(bool validate) {
 
   try {
     while (pos < n) {
-      size_t next;
-      const size_t end = LineEnd(x, pos, next);
+      LineScan ls;
+      ScanLineIn(x.data() + pos, n - pos, haveTags ? open : L'\0', ls);
+      const size_t end = pos + ls.end, next = pos + ls.next;
       const size_t len = end - pos;
       const wchar_t* line = x.data() + pos;
       if (len == 0) {  // empty lines are dropped
@@ -605,8 +671,9 @@ unsigned long long Tavrin::LineLoop(bool validate) {
           open = t[0];
           close = t[1];
           haveTags = true;
+          ls.tag = FindChar(line, len, open);
         }
-        header = FindChar(line, len, open) != len;
+        header = ls.tag != len;
       } else {
         for (size_t k = 0; 2 * k + 1 < sTags.size(); ++k)
           if (FindChar(line, len, sTags[2 * k]) != len) {
@@ -635,8 +702,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         continue;
       }
 
-      const size_t eqAt = FindChar(line, len, L'=');
-      const wchar_t* eq = eqAt == len ? nullptr : line + eqAt;
+      const wchar_t* eq = ls.eq == len ? nullptr : line + ls.eq;
       bool accepted = eq && eq != line;
       if (accepted && validate) {
         const size_t k = static_cast<size_t>(eq - line);
@@ -658,7 +724,11 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         p = q < eq ? q + 1 : q;
       }
       y.push_back(L'=');
-      const std::wstring_view v = TrimValue(std::wstring_view(eq + 1, static_cast<size_t>(line + len - eq - 1)));
+      // The value is cut at its first NUL, then its blanks are cut at both ends.
+      std::wstring_view v(eq + 1, static_cast<size_t>(line + len - eq - 1));
+      if (ls.nul != len) v = v.substr(0, ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(v.data(), v.size(), L'\0'));
+      while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
+      while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
       y.append(v.data(), v.size());
       y += L"\r\n";
       ++count;
@@ -835,7 +905,7 @@ bool Tavrin::CheckValue(const std::wstring& value) {
 // ---------------------------------------------------------------------------------------------
 // Lookup
 
-const Tavrin::LineIndex& Tavrin::Index() {
+Tavrin::LineIndex& Tavrin::Index() {
   const size_t at = static_cast<size_t>(2 * nVariant);
   const wchar_t open = sTags[at];
   const wchar_t close = at + 1 < sTags.size() ? sTags[at + 1] : L' ';
@@ -885,13 +955,8 @@ Tavrin::_COORDLINES Tavrin::GetLineCoord(const std::wstring& key) {
   if (nVariant == kNone) {
     if (usable) hit = FindKeyLine(sText, key, 0, sText.size(), end);
   } else {
-    const LineIndex& x = Index();
-    size_t h = std::wstring::npos;
-    if (!sSection.empty()) {
-      const std::wstring full = NameSectionFull(sSection);
-      const auto it = x.headers.find(std::wstring_view(full.data(), full.size() - 2));
-      if (it != x.headers.end()) h = it->second;
-    }
+    LineIndex& x = Index();
+    const size_t h = sSection.empty() ? std::wstring::npos : x.Header(sSection);
     if (h != std::wstring::npos) {
       const size_t from = x.tags[h].next;
       const size_t to = h + 1 < x.tags.size() ? x.tags[h + 1].start : sText.size();
@@ -995,6 +1060,28 @@ std::wstring OpeningTags(const std::wstring& tags, unsigned long long variant) {
   return open;
 }
 
+// Start of the first line that a check takes for a header line with the opening tag `open`
+// (comment lines and blocks skipped); npos when there is none.
+size_t FirstHeader(const std::wstring& s, wchar_t open) {
+  for (size_t pos = 0; pos < s.size();) {
+    size_t next;
+    const size_t end = LineEnd(s, pos, next);
+    if (end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'/') {
+      pos = next;
+      continue;
+    }
+    if (StartsBlock(s, pos, end)) {
+      const size_t b = BlockNext(s, pos);
+      if (b == std::wstring::npos) return std::wstring::npos;
+      pos = b;
+      continue;
+    }
+    if (FindChar(s.data() + pos, end - pos, open) != end - pos) return pos;
+    pos = next;
+  }
+  return std::wstring::npos;
+}
+
 std::wstring TagFault(const wchar_t* what, std::wstring_view text, const std::wstring& tags, const wchar_t* kind) {
   const size_t at = text.find_first_of(tags);
   if (at == std::wstring_view::npos) return std::wstring();
@@ -1008,19 +1095,36 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
   {
     std::wstring fault;
     const std::wstring open = OpeningTags(sTags, nVariant);
+    const std::wstring allOpen = OpeningTags(sTags, kNone);
     if (HasAny(key, L"\r\n"))
       fault = L"Имя ключа содержит символ конца строки (CR или LF).";
     else if (key.find(L'\t') != std::wstring::npos)
       fault = L"Имя ключа содержит символ табуляции.";
     else if (!(fault = KeyRuleFault(key, sSection)).empty()) {
-    } else if (!(fault = TagFault(L"Имя ключа", key, open, L"открывающий")).empty()) {
+    } else if (!(fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий")).empty()) {
     } else if (HasAny(value, L"\r\n"))
       fault = L"Значение ключа содержит символ конца строки (CR или LF).";
+    else if (value.find(L'\0') != std::wstring::npos)
+      fault = L"Значение ключа содержит нулевой символ.";
     else if (HasCommentMark(value))
       fault = L"Значение ключа содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (!(fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty()) {
-    } else
-      fault = ValueRuleFault(std::wstring(TrimValue(value)));
+    } else if (!(fault = ValueRuleFault(std::wstring(TrimValue(value)))).empty()) {
+    } else if (nVariant != kNone && 2 * nVariant + 1 < sTags.size() &&
+               value.find_first_of(allOpen) != std::wstring::npos) {
+      // Another pair's opening tag is harmless only after the first header line: before it, the
+      // next check would take the line for a header of that pair.
+      size_t at = 0;
+      if (!sText.empty()) {
+        const _COORDLINES c = GetLineCoord(key);
+        at = static_cast<size_t>(c.nLineStart != kNone ? c.nLineStart
+                                 : c.nSectionEnd == kNone ? sText.size()
+                                                          : c.nSectionEnd);
+      }
+      const size_t first = FirstHeader(sText, sTags[static_cast<size_t>(2 * nVariant)]);
+      if (first == std::wstring::npos || at <= first)
+        fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
+    }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   EnsureCRLF();
@@ -1045,10 +1149,8 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
   NewLineSectionTag();
   if (nVariant == kNone || !UsableName(name)) return kNone;
-  const std::wstring full = NameSectionFull(name);
-  const LineIndex& x = Index();
-  const auto it = x.headers.find(std::wstring_view(full.data(), full.size() - 2));
-  return it == x.headers.end() ? kNone : it->second;
+  const size_t h = Index().Header(name);
+  return h == std::wstring::npos ? kNone : h;
 }
 
 void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
@@ -1088,6 +1190,13 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       fault = L"Имя раздела содержит закрывающий тег раздела (" + std::wstring(1, close) + L").";
     else if (known && close == L' ' && name.back() == L' ')
       fault = L"Имя раздела оканчивается пробелом, а у пары тегов нет закрывающего тега.";
+    else if (!byDefault && nVariant == kNone && FirstHeader(sText, open) != std::wstring::npos)
+      // A line written before the pair was chosen would be taken for the first header line.
+      fault = L"Текст документа уже содержит открывающий тег (" + std::wstring(1, open) +
+              L") вне комментариев, а пара тегов ещё не выбрана.";
+    else if (known && name.find_first_of(OpeningTags(sTags, kNone)) != std::wstring::npos)
+      fault = L"Имя раздела содержит открывающий тег раздела (" +
+              std::wstring(1, name[name.find_first_of(OpeningTags(sTags, kNone))]) + L").";
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   EnsureCRLF();

@@ -107,19 +107,20 @@ class Tavrin : public virtual Smart::Base {
 
  private:
   struct LineIndex;  // section-tag lines of one text version and pair
-  struct Names;      // registries of a running check
+  struct Names;      // (section, key) pairs accepted by the running check
 
   unsigned long long LineLoop(bool validate);
-  // CheckKey on a key the caller gives up.
+  // CheckKey without a copy of the key.
   bool AcceptKey(std::wstring_view key);
   void Normalise();
-  const LineIndex& Index();
+  LineIndex& Index();
   // Header line of `name` outside comment blocks: its number among the section-tag lines, or
   // (u64)-1.
   unsigned long long FindHeaderLine(const std::wstring& name);
   void Touched() { ++nTextVersion; }
 
   unsigned long long nTextVersion;
+  std::wstring sSpare;  // the other buffer of a running check
   std::unique_ptr<LineIndex> pIndex;
   std::unique_ptr<Names> pNames;
 };

@@ -1,0 +1,388 @@
+#include "mt/MT.StringArrays.h"
+
+#include "mt/MT.StringShape.h"
+#include "utils/Utils.CodingStr.h"
+#include "utils/Utils.Error.h"
+#include "utils/Utils.Scrivo.h"
+#include "mt/MT.ValueText.h"
+
+namespace {
+
+using MT::Strings1;
+using MT::Strings2;
+using MT::Strings3;
+namespace Shape = MT::Shape;
+
+const wchar_t kSeparators1[] = L",";
+const wchar_t kSeparators2[] = L";,";
+const wchar_t kSeparators3[] = L"|;,";
+
+std::wstring Element(const char* p) {
+  return p == nullptr ? std::wstring() : Utils::CodingStr::ToUnicode(std::string(p));
+}
+
+std::wstring Element(const wchar_t* p) { return p == nullptr ? std::wstring() : std::wstring(p); }
+
+// Nested items of a pointer array, row-major, every item checked for line breaks.
+template <class C>
+Strings1 Items1(const std::wstring& where, const C** array, unsigned __int64 n) {
+  Shape::CheckSizes(where, &n, 1);
+  Shape::CheckArray(where, array, n);
+  Strings1 items;
+  Shape::Shape1(items, n);
+  for (unsigned __int64 i = 0; i < n; ++i) items[i] = Element(array[i]);
+  Shape::CheckItems(where, items);
+  return items;
+}
+
+template <class C>
+Strings2 Items2(const std::wstring& where, const C** array, unsigned __int64 d1,
+                unsigned __int64 d2) {
+  const unsigned __int64 sizes[] = {d1, d2};
+  Shape::CheckArray(where, array, Shape::CheckSizes(where, sizes, 2));
+  Strings2 rows;
+  Shape::Shape2(rows, d1, d2);
+  unsigned __int64 t = 0;
+  for (auto& row : rows)
+    for (auto& item : row) item = Element(array[t++]);
+  Shape::CheckItems(where, rows);
+  return rows;
+}
+
+template <class C>
+Strings3 Items3(const std::wstring& where, const C** array, unsigned __int64 d1,
+                unsigned __int64 d2, unsigned __int64 d3) {
+  const unsigned __int64 sizes[] = {d1, d2, d3};
+  Shape::CheckArray(where, array, Shape::CheckSizes(where, sizes, 3));
+  Strings3 planes;
+  Shape::Shape3(planes, d1, d2, d3);
+  unsigned __int64 t = 0;
+  for (auto& plane : planes)
+    for (auto& row : plane)
+      for (auto& item : row) item = Element(array[t++]);
+  Shape::CheckItems(where, planes);
+  return planes;
+}
+
+// Split items into wide buffers, packed.
+template <class V, class... Sizes>
+unsigned __int64 FillW(const std::wstring& where, wchar_t** array, unsigned __int64 capacity,
+                       const V& items, Sizes... sizes) {
+  Shape::CheckArray(where, array, Shape::PackedCount(items, sizes...));
+  unsigned __int64 t = 0;
+  Shape::ForPacked(items, sizes..., [&](const std::wstring& item) {
+    Shape::CopyCut(array[t++], capacity, item.data(), Shape::TextLength(item));
+  });
+  return t;
+}
+
+// Split items into ANSI buffers, packed; every item is converted before the first write.
+template <class V, class... Sizes>
+unsigned __int64 FillA(const std::wstring& where, char** array, unsigned __int64 capacity,
+                       const V& items, Sizes... sizes) {
+  unsigned __int64 count = Shape::PackedCount(items, sizes...);
+  Shape::CheckArray(where, array, count);
+  std::vector<std::string> ansi;
+  ansi.reserve(static_cast<size_t>(count));
+  Shape::ForPacked(items, sizes...,
+                   [&](const std::wstring& item) { ansi.push_back(Utils::CodingStr::ToAnsi(item)); });
+  for (unsigned __int64 t = 0; t < count; ++t)
+    Shape::CopyCut(array[t], capacity, ansi[t].data(), ansi[t].size());
+  return count;
+}
+
+}  // namespace
+
+namespace Utils {
+namespace String {
+
+std::wstring StringArrayToStringA(const char** array, const unsigned __int64 n,
+                                  const std::string& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  return VectorToString(Items1(where, array, n), CodingStr::ToUnicode(separators));
+}
+
+std::wstring StringArrayToStringW(const wchar_t** array, const unsigned __int64 n,
+                                  const std::wstring& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  return VectorToString(Items1(where, array, n), separators);
+}
+
+std::wstring StringArray2ToStringA(const char** array, const unsigned __int64 d1,
+                                   const unsigned __int64 d2, const std::string& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  return Vector2ToString(Items2(where, array, d1, d2), CodingStr::ToUnicode(separators));
+}
+
+std::wstring StringArray2ToStringW(const wchar_t** array, const unsigned __int64 d1,
+                                   const unsigned __int64 d2, const std::wstring& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  return Vector2ToString(Items2(where, array, d1, d2), separators);
+}
+
+std::wstring StringArray3ToStringA(const char** array, const unsigned __int64 d1,
+                                   const unsigned __int64 d2, const unsigned __int64 d3,
+                                   const std::string& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  return Vector3ToString(Items3(where, array, d1, d2, d3), CodingStr::ToUnicode(separators));
+}
+
+std::wstring StringArray3ToStringW(const wchar_t** array, const unsigned __int64 d1,
+                                   const unsigned __int64 d2, const unsigned __int64 d3,
+                                   const std::wstring& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  return Vector3ToString(Items3(where, array, d1, d2, d3), separators);
+}
+
+unsigned __int64 StringToStringArrayA(const std::string& text, char** array,
+                                      const unsigned __int64 n, const unsigned __int64 capacity,
+                                      const std::string& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  Shape::CheckSizes(where, &n, 1);
+  Strings1 items;
+  StringToVector(CodingStr::ToUnicode(text), items, CodingStr::ToUnicode(separators));
+  return FillA(where, array, capacity, items, n);
+}
+
+unsigned __int64 StringToStringArrayW(const std::wstring& text, wchar_t** array,
+                                      const unsigned __int64 n, const unsigned __int64 capacity,
+                                      const std::wstring& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  Shape::CheckSizes(where, &n, 1);
+  Strings1 items;
+  StringToVector(CodingStr::ToUnicode(text), items, separators);
+  return FillW(where, array, capacity, items, n);
+}
+
+unsigned __int64 StringToStringArray2A(const std::string& text, char** array,
+                                       const unsigned __int64 d1, const unsigned __int64 d2,
+                                       const unsigned __int64 capacity,
+                                       const std::string& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  const unsigned __int64 sizes[] = {d1, d2};
+  Shape::CheckSizes(where, sizes, 2);
+  Strings2 rows;
+  StringToVector2(CodingStr::ToUnicode(text), rows, CodingStr::ToUnicode(separators));
+  return FillA(where, array, capacity, rows, d1, d2);
+}
+
+unsigned __int64 StringToStringArray2W(const std::wstring& text, wchar_t** array,
+                                       const unsigned __int64 d1, const unsigned __int64 d2,
+                                       const unsigned __int64 capacity,
+                                       const std::wstring& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  const unsigned __int64 sizes[] = {d1, d2};
+  Shape::CheckSizes(where, sizes, 2);
+  Strings2 rows;
+  StringToVector2(CodingStr::ToUnicode(text), rows, separators);
+  return FillW(where, array, capacity, rows, d1, d2);
+}
+
+unsigned __int64 StringToStringArray3A(const std::string& text, char** array,
+                                       const unsigned __int64 d1, const unsigned __int64 d2,
+                                       const unsigned __int64 d3, const unsigned __int64 capacity,
+                                       const std::string& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  const unsigned __int64 sizes[] = {d1, d2, d3};
+  Shape::CheckSizes(where, sizes, 3);
+  Strings3 planes;
+  StringToVector3(CodingStr::ToUnicode(text), planes, CodingStr::ToUnicode(separators));
+  return FillA(where, array, capacity, planes, d1, d2, d3);
+}
+
+unsigned __int64 StringToStringArray3W(const std::wstring& text, wchar_t** array,
+                                       const unsigned __int64 d1, const unsigned __int64 d2,
+                                       const unsigned __int64 d3, const unsigned __int64 capacity,
+                                       const std::wstring& separators) {
+  const std::wstring where = SCRIVO_WHERE;
+  const unsigned __int64 sizes[] = {d1, d2, d3};
+  Shape::CheckSizes(where, sizes, 3);
+  Strings3 planes;
+  StringToVector3(CodingStr::ToUnicode(text), planes, separators);
+  return FillW(where, array, capacity, planes, d1, d2, d3);
+}
+
+}  // namespace String
+}  // namespace Utils
+
+namespace MT {
+namespace Values {
+
+void SetKeyVector(Utils::Tavrin& doc, const std::wstring& key, const Strings1& items) {
+  Shape::CheckItems(SCRIVO_WHERE, items);
+  doc.SetKeyString(key, Utils::String::VectorToString(items, kSeparators1));
+}
+
+void SetKeyVector2(Utils::Tavrin& doc, const std::wstring& key, const Strings2& rows) {
+  Shape::CheckItems(SCRIVO_WHERE, rows);
+  doc.SetKeyString(key, Utils::String::Vector2ToString(rows, kSeparators2));
+}
+
+void SetKeyVector3(Utils::Tavrin& doc, const std::wstring& key, const Strings3& planes) {
+  Shape::CheckItems(SCRIVO_WHERE, planes);
+  doc.SetKeyString(key, Utils::String::Vector3ToString(planes, kSeparators3));
+}
+
+unsigned __int64 GetKeyVector(Utils::Tavrin& doc, const std::wstring& key, Strings1& items) {
+  return Utils::String::StringToVector(doc.GetKeyString(key), items, kSeparators1);
+}
+
+unsigned __int64 GetKeyVector2(Utils::Tavrin& doc, const std::wstring& key, Strings2& rows) {
+  return Utils::String::StringToVector2(doc.GetKeyString(key), rows, kSeparators2);
+}
+
+unsigned __int64 GetKeyVector3(Utils::Tavrin& doc, const std::wstring& key, Strings3& planes) {
+  return Utils::String::StringToVector3(doc.GetKeyString(key), planes, kSeparators3);
+}
+
+void SetKeyStringArrayA(Utils::Tavrin& doc, const std::wstring& key, const char** array,
+                        const unsigned __int64 n) {
+  doc.SetKeyString(key, Utils::String::StringArrayToStringA(array, n, ","));
+}
+
+void SetKeyStringArrayW(Utils::Tavrin& doc, const std::wstring& key, const wchar_t** array,
+                        const unsigned __int64 n) {
+  doc.SetKeyString(key, Utils::String::StringArrayToStringW(array, n, kSeparators1));
+}
+
+void SetKeyStringArrayMA(Utils::Tavrin& doc, const std::wstring& key, _MQLSTRA* array,
+                         const unsigned __int64 n) {
+  Strings1 items;
+  MQLArrayToVectorA(items, array, n);
+  SetKeyVector(doc, key, items);
+}
+
+void SetKeyStringArrayMW(Utils::Tavrin& doc, const std::wstring& key, _MQLSTRW* array,
+                         const unsigned __int64 n) {
+  Strings1 items;
+  MQLArrayToVectorW(items, array, n);
+  SetKeyVector(doc, key, items);
+}
+
+void SetKeyStringArray2A(Utils::Tavrin& doc, const std::wstring& key, const char** array,
+                         const unsigned __int64 d1, const unsigned __int64 d2) {
+  doc.SetKeyString(key, Utils::String::StringArray2ToStringA(array, d1, d2, ";,"));
+}
+
+void SetKeyStringArray2W(Utils::Tavrin& doc, const std::wstring& key, const wchar_t** array,
+                         const unsigned __int64 d1, const unsigned __int64 d2) {
+  doc.SetKeyString(key, Utils::String::StringArray2ToStringW(array, d1, d2, kSeparators2));
+}
+
+void SetKeyStringArray2MA(Utils::Tavrin& doc, const std::wstring& key, _MQLSTRA* array,
+                          const unsigned __int64 d1, const unsigned __int64 d2) {
+  Strings2 rows;
+  MQLArrayToVector2A(rows, array, d1, d2);
+  SetKeyVector2(doc, key, rows);
+}
+
+void SetKeyStringArray2MW(Utils::Tavrin& doc, const std::wstring& key, _MQLSTRW* array,
+                          const unsigned __int64 d1, const unsigned __int64 d2) {
+  Strings2 rows;
+  MQLArrayToVector2W(rows, array, d1, d2);
+  SetKeyVector2(doc, key, rows);
+}
+
+void SetKeyStringArray3A(Utils::Tavrin& doc, const std::wstring& key, const char** array,
+                         const unsigned __int64 d1, const unsigned __int64 d2,
+                         const unsigned __int64 d3) {
+  doc.SetKeyString(key, Utils::String::StringArray3ToStringA(array, d1, d2, d3, "|;,"));
+}
+
+void SetKeyStringArray3W(Utils::Tavrin& doc, const std::wstring& key, const wchar_t** array,
+                         const unsigned __int64 d1, const unsigned __int64 d2,
+                         const unsigned __int64 d3) {
+  doc.SetKeyString(key, Utils::String::StringArray3ToStringW(array, d1, d2, d3, kSeparators3));
+}
+
+void SetKeyStringArray3MA(Utils::Tavrin& doc, const std::wstring& key, _MQLSTRA* array,
+                          const unsigned __int64 d1, const unsigned __int64 d2,
+                          const unsigned __int64 d3) {
+  Strings3 planes;
+  MQLArrayToVector3A(planes, array, d1, d2, d3);
+  SetKeyVector3(doc, key, planes);
+}
+
+void SetKeyStringArray3MW(Utils::Tavrin& doc, const std::wstring& key, _MQLSTRW* array,
+                          const unsigned __int64 d1, const unsigned __int64 d2,
+                          const unsigned __int64 d3) {
+  Strings3 planes;
+  MQLArrayToVector3W(planes, array, d1, d2, d3);
+  SetKeyVector3(doc, key, planes);
+}
+
+unsigned __int64 GetKeyStringArrayA(Utils::Tavrin& doc, const std::wstring& key, char** array,
+                                    const unsigned __int64 n, const unsigned __int64 capacity) {
+  std::string text = Utils::CodingStr::ToAnsi(doc.GetKeyString(key));
+  return Utils::String::StringToStringArrayA(text, array, n, capacity, ",");
+}
+
+unsigned __int64 GetKeyStringArrayW(Utils::Tavrin& doc, const std::wstring& key,
+                                    wchar_t** array, const unsigned __int64 n,
+                                    const unsigned __int64 capacity) {
+  return Utils::String::StringToStringArrayW(doc.GetKeyString(key), array, n, capacity,
+                                             kSeparators1);
+}
+
+unsigned __int64 GetKeyStringArrayMA(Utils::Tavrin& doc, const std::wstring& key,
+                                     _MQLSTRA* array, const unsigned __int64 n) {
+  Strings1 items;
+  GetKeyVector(doc, key, items);
+  return VectorToMQLArrayA(array, n, items);
+}
+
+unsigned __int64 GetKeyStringArrayMW(Utils::Tavrin& doc, const std::wstring& key,
+                                     _MQLSTRW* array, const unsigned __int64 n) {
+  Strings1 items;
+  GetKeyVector(doc, key, items);
+  return VectorToMQLArrayW(array, n, items);
+}
+
+unsigned __int64 GetKeyStringArray2A(Utils::Tavrin& doc, const std::wstring& key,
+                                     char** array, const unsigned __int64 d1,
+                                     const unsigned __int64 d2, const unsigned __int64 capacity) {
+  std::string text = Utils::CodingStr::ToAnsi(doc.GetKeyString(key));
+  return Utils::String::StringToStringArray2A(text, array, d1, d2, capacity, ";,");
+}
+
+unsigned __int64 GetKeyStringArray2W(Utils::Tavrin& doc, const std::wstring& key,
+                                     wchar_t** array, const unsigned __int64 d1,
+                                     const unsigned __int64 d2, const unsigned __int64 capacity) {
+  return Utils::String::StringToStringArray2W(doc.GetKeyString(key), array, d1, d2, capacity,
+                                              kSeparators2);
+}
+
+unsigned __int64 GetKeyStringArray3A(Utils::Tavrin& doc, const std::wstring& key,
+                                     char** array, const unsigned __int64 d1,
+                                     const unsigned __int64 d2, const unsigned __int64 d3,
+                                     const unsigned __int64 capacity) {
+  std::string text = Utils::CodingStr::ToAnsi(doc.GetKeyString(key));
+  return Utils::String::StringToStringArray3A(text, array, d1, d2, d3, capacity, "|;,");
+}
+
+unsigned __int64 GetKeyStringArray3W(Utils::Tavrin& doc, const std::wstring& key,
+                                     wchar_t** array, const unsigned __int64 d1,
+                                     const unsigned __int64 d2, const unsigned __int64 d3,
+                                     const unsigned __int64 capacity) {
+  return Utils::String::StringToStringArray3W(doc.GetKeyString(key), array, d1, d2, d3,
+                                              capacity, kSeparators3);
+}
+
+unsigned __int64 GetKeyStringArray3MA(Utils::Tavrin& doc, const std::wstring& key,
+                                      _MQLSTRA* array, const unsigned __int64 d1,
+                                      const unsigned __int64 d2, const unsigned __int64 d3) {
+  Strings3 planes;
+  GetKeyVector3(doc, key, planes);
+  return Vector3ToMQLArrayA(array, d1, d2, d3, planes);
+}
+
+unsigned __int64 GetKeyStringArray3MW(Utils::Tavrin& doc, const std::wstring& key,
+                                      _MQLSTRW* array, const unsigned __int64 d1,
+                                      const unsigned __int64 d2, const unsigned __int64 d3) {
+  Strings3 planes;
+  GetKeyVector3(doc, key, planes);
+  return Vector3ToMQLArrayW(array, d1, d2, d3, planes);
+}
+
+}  // namespace Values
+}  // namespace MT

@@ -1,0 +1,47 @@
+#include "mt/MT.StringShape.h"
+
+#include "utils/Utils.Error.h"
+
+namespace MT {
+namespace Shape {
+
+namespace {
+std::wstring Decimal(unsigned __int64 v) { return std::to_wstring(v); }
+}  // namespace
+
+unsigned __int64 CheckSizes(const std::wstring& where, const unsigned __int64* sizes,
+                            unsigned count) {
+  unsigned __int64 product = 1;
+  for (unsigned i = 0; i < count; ++i) {
+    const unsigned __int64 s = sizes[i];
+    if (s == static_cast<unsigned __int64>(-1) || s == static_cast<unsigned __int64>(-2))
+      throw Utils::Error::ReportW<bool>(
+          where, L"Измерение " + Decimal(i) + L" не имеет размера!", false);
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    const unsigned __int64 s = sizes[i];
+    if (s != 0 && product > static_cast<unsigned __int64>(-1) / s)
+      throw Utils::Error::ReportW<bool>(
+          where,
+          L"Произведение размеров измерений превышает " + Decimal(static_cast<unsigned __int64>(-1)) + L"!",
+          false);
+    product *= s;
+  }
+  return product;
+}
+
+void CheckArray(const std::wstring& where, const void* array, unsigned __int64 count) {
+  if (array == nullptr && count != 0)
+    throw Utils::Error::ReportW<bool>(where, L"Указатель на массив строк не инициализирован!",
+                                      false);
+}
+
+void CheckItem(const std::wstring& where, const std::wstring& item) {
+  if (item.find_first_of(L"\r\n") != std::wstring::npos)
+    throw Utils::Error::ReportW<bool>(
+        where, L"Элемент массива строк \"" + item + L"\" содержит символ конца строки (CR или LF).",
+        false);
+}
+
+}  // namespace Shape
+}  // namespace MT

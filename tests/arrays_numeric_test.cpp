@@ -1,0 +1,290 @@
+// Two- and three-dimensional numeric arrays: caller memory to value text and back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "mt/MT.Arrays.h"
+
+namespace {
+
+using Utils::String::Array2ToString;
+using Utils::String::Array3ToString;
+using Utils::String::StringToArray2;
+using Utils::String::StringToArray3;
+
+const int S = -77;  // sentinel of untouched elements
+const int G = 0x5EAF00D;  // guard after the last element
+
+std::wstring Thrown(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::wstring& e) {
+    return e;
+  }
+  return L"<nothing thrown>";
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+// ---- writers ----
+
+struct IntWrite {
+  std::vector<int> data;
+  unsigned __int64 d1, d2, d3;  // d3 = 0: two dimensions
+  const wchar_t* expected;
+};
+
+TEST(ArrayWrite, IntShapes) {
+  const IntWrite cases[] = {
+      {{1, 2, 3, 4, 5, 6}, 2, 3, 0, L"1,2,3;4,5,6"},
+      {{1, 2, 3, 4, 5, 6}, 3, 2, 0, L"1,2;3,4;5,6"},
+      {{1, 2, 3}, 1, 3, 0, L"1,2,3"},
+      {{1, 2, 3}, 3, 1, 0, L"1;2;3"},
+      {{7}, 1, 1, 0, L"7"},
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 2, 2, 2, L"1,2;3,4|5,6;7,8"},
+      {{1, 2, 3}, 1, 1, 3, L"1,2,3"},
+      {{1, 2, 3}, 1, 3, 1, L"1;2;3"},
+      {{1, 2, 3}, 3, 1, 1, L"1|2|3"},
+      {{-1, 0, std::numeric_limits<int>::min()}, 1, 3, 0, L"-1,0,-2147483648"},
+  };
+  for (auto c : cases) {
+    c.data.push_back(G);  // a guard the writer must not read into the text
+    std::wstring text = c.d3 == 0 ? Array2ToString<int>(c.data.data(), c.d1, c.d2, L";,")
+                                  : Array3ToString<int>(c.data.data(), c.d1, c.d2, c.d3, L"|;,");
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
+TEST(ArrayWrite, EveryElementType) {
+  double d[] = {1.5, 2.25, -3, 0};
+  EXPECT_EQ(Array2ToString<double>(d, 2, 2, 2, L";,"), L"1.50,2.25;-3.00,0.00");
+  float f[] = {1.25f, -2.75f};
+  EXPECT_EQ(Array2ToString<float>(f, 1, 2, 0, L";,"), L"1,-3");
+  float f1[] = {1.3f, -2.6f};
+  EXPECT_EQ(Array3ToString<float>(f1, 2, 1, 1, 1, L"|;,"), L"1.3|-2.6");
+  unsigned __int64 u[] = {std::numeric_limits<unsigned __int64>::max(), 0};
+  EXPECT_EQ(Array2ToString<unsigned __int64>(u, 2, 1, L";,"), L"18446744073709551615;0");
+  __int64 i64[] = {std::numeric_limits<__int64>::min()};
+  EXPECT_EQ(Array3ToString<__int64>(i64, 1, 1, 1, L"|;,"), L"-9223372036854775808");
+  char c[] = {-5, 65};
+  EXPECT_EQ(Array2ToString<char>(c, 1, 2, L";,"), L"-5,65");
+  unsigned char uc[] = {255, 0};
+  EXPECT_EQ(Array2ToString<unsigned char>(uc, 2, 1, L";,"), L"255;0");
+  short s[] = {-32768, 32767};
+  EXPECT_EQ(Array2ToString<short>(s, 1, 2, L";,"), L"-32768,32767");
+  unsigned short us[] = {65535};
+  EXPECT_EQ(Array3ToString<unsigned short>(us, 1, 1, 1, L"|;,"), L"65535");
+  unsigned int ui[] = {4294967295u, 1};
+  EXPECT_EQ(Array2ToString<unsigned int>(ui, 2, 1, L";,"), L"4294967295;1");
+}
+
+TEST(ArrayWrite, BoolIsOneByteAnyNonZeroIsOne) {
+  // Four bool bytes right before a guard: an element wider than a byte would read it.
+  unsigned char bytes[] = {1, 0, 2, 255, 0xAB};
+  bool* b = reinterpret_cast<bool*>(bytes);
+  EXPECT_EQ(Array2ToString<bool>(b, 2, 2, L";,"), L"1,0;1,1");
+  EXPECT_EQ(Array3ToString<bool>(b, 2, 1, 2, L"|;,"), L"1,0|1,1");
+  unsigned char zeros[] = {0, 0, 0, 0, 1};
+  EXPECT_EQ(Array2ToString<bool>(reinterpret_cast<bool*>(zeros), 2, 2, L";,"), L"0,0;0,0");
+}
+
+TEST(ArrayWrite, BadSizesAndNullDataAreReported) {
+  int a[] = {1, 2, 3, 4};
+  struct Z {
+    unsigned __int64 d1, d2, d3;
+    const wchar_t* position;
+  };
+  const Z zeros[] = {{0, 2, 0, L"Измерение 0 не имеет размера!"},
+                     {2, 0, 0, L"Измерение 1 не имеет размера!"},
+                     {0, 0, 0, L"Измерение 0 не имеет размера!"},
+                     {1, 2, 0, nullptr}};
+  for (const auto& z : zeros) {
+    if (!z.position) continue;
+    std::wstring e = Thrown([&] { Array2ToString<int>(a, z.d1, z.d2, L";,"); });
+    EXPECT_TRUE(Contains(e, L"Имя массива \"NoName\".\r\n")) << e;
+    EXPECT_TRUE(Contains(e, z.position)) << e;
+  }
+  std::wstring e = Thrown([&] { Array3ToString<int>(a, 1, 2, 0, L"|;,"); });
+  EXPECT_TRUE(Contains(e, L"Измерение 2 не имеет размера!")) << e;
+  e = Thrown([&] { Array3ToString<double>(nullptr, 1, 1, 1, 3, L"|;,"); });
+  EXPECT_TRUE(Contains(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
+  const unsigned __int64 end = static_cast<unsigned __int64>(-1);
+  e = Thrown([&] { Array2ToString<int>(a, 2, end, L";,"); });
+  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  e = Thrown([&] { Array3ToString<int>(a, 1ull << 32, 1ull << 32, 2, L"|;,"); });
+  EXPECT_TRUE(Contains(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
+  std::vector<int> b(4, S);
+  e = Thrown([&] { StringToArray3<int>(L"1,2", b.data(), 1, end - 1, 2, L"|;,"); });
+  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  EXPECT_EQ(b, std::vector<int>(4, S));
+}
+
+TEST(ArrayWrite, TypedJoinersMatchTheItemJoiners) {
+  using Utils::String::Vector2ToString;
+  using Utils::String::Vector3ToString;
+  const Utils::String::Rows2<int> rows{{1, 2}, {}, {3}};
+  EXPECT_EQ(Vector2ToString<int>(rows, L";,"),
+            Vector2ToString(Utils::String::Rows{{L"1", L"2"}, {}, {L"3"}}, L";,"));
+  EXPECT_EQ(Vector2ToString<int>(rows, L";,"), L"1,2;;3");
+  const Utils::String::Rows3<double> planes{{{1.5}, {}}, {}, {{-2, 0}}};
+  EXPECT_EQ(Vector3ToString<double>(planes, 1, L"|;,"), L"1.5;||-2.0,0.0");
+  EXPECT_EQ(Vector2ToString<int>(Utils::String::Rows2<int>{}, L";,"), L"");
+  // Too few separators: the item joiners' own report.
+  const std::wstring expected = Thrown([] { Vector3ToString(Utils::String::Planes{}, L";,"); });
+  EXPECT_TRUE(Contains(expected, L"Отсутствует")) << expected;
+  EXPECT_EQ(Thrown([&] { Vector3ToString<double>(planes, 1, L";,"); }), expected);
+  EXPECT_NE(Thrown([&] { Vector2ToString<int>(rows, L";"); }), L"<nothing thrown>");
+}
+
+// ---- readers ----
+
+struct IntRead {
+  const wchar_t* text;
+  unsigned __int64 d1, d2, d3;  // d3 = 0: two dimensions
+  unsigned __int64 count;
+  std::vector<int> expected;  // the whole array after the read
+};
+
+unsigned __int64 Read(const IntRead& c, int* a) {
+  return c.d3 == 0 ? StringToArray2<int>(c.text, a, c.d1, c.d2, L";,")
+                   : StringToArray3<int>(c.text, a, c.d1, c.d2, c.d3, L"|;,");
+}
+
+TEST(ArrayRead, RowsArePacked) {
+  const IntRead cases[] = {
+      {L"1,2,3;4,5,6", 2, 3, 0, 6, {1, 2, 3, 4, 5, 6}},
+      {L"1,2,3;4,5,6", 3, 2, 0, 6, {1, 2, 3, 4, 5, 6}},
+      {L"1,2;3,4", 2, 3, 0, 4, {1, 2, 3, 4, S, S}},
+      {L"1,2,3;4,5,6", 2, 2, 0, 4, {1, 2, 3, 4}},
+      {L"1,2,3;4,5,6", 1, 3, 0, 3, {1, 2, 3}},
+      {L"1;2;3", 3, 1, 0, 3, {1, 2, 3}},
+      {L"5", 2, 2, 0, 1, {5, S, S, S}},
+      {L"1,,3", 1, 3, 0, 3, {1, 0, 3}},
+      {L"0x1F,017;-12.7", 2, 2, 0, 3, {31, 15, -12, S}},
+      {L"1,2;3,4|5,6;7,8", 2, 2, 2, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {L"1,2;3,4|5,6;7,8", 1, 2, 2, 4, {1, 2, 3, 4}},
+      {L"1,2,3", 1, 1, 3, 3, {1, 2, 3}},
+      {L"1|2|3", 3, 1, 1, 3, {1, 2, 3}},
+      {L"1;2;3|4", 1, 1, 3, 3, {1, 2, 4}},
+      {L"1,2,3,4,5", 1, 2, 2, 4, {1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> a(c.expected.size(), S);
+    a.push_back(G);
+    EXPECT_EQ(Read(c, a.data()), c.count) << c.text;
+    EXPECT_EQ(a.back(), G) << c.text;
+    a.pop_back();
+    EXPECT_EQ(a, c.expected) << c.text;
+  }
+}
+
+TEST(ArrayRead, FailuresLeaveTheArrayUntouched) {
+  struct F {
+    const wchar_t* text;
+    int dims;
+    unsigned __int64 d1, d2, d3;
+    const wchar_t* message;
+  };
+  const F cases[] = {
+      {L"1,2;3,x", 2, 2, 2, 0, L"Строка \"x\" не является числом."},
+      {L"", 2, 2, 2, 0, L"Отсутствует строка для преобразования."},
+      {L"", 2, 0, 2, 0, L"Измерение 0 не имеет размера!"},
+      {L"x", 2, 2, 0, 0, L"Измерение 1 не имеет размера!"},
+      {L"1", 3, 1, 1, 0, L"Измерение 2 не имеет размера!"},
+      {L"1;2|x;3", 3, 2, 2, 2, L"Строка \"x\" не является числом."},
+      // The row without items of plane 1 is reached: refused before anything is written.
+      {L"1;2;3|4", 3, 2, 2, 2, L"Отсутствует количество элементов."},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> a(8, S);
+    a.push_back(G);
+    std::wstring e =
+        c.dims == 2 ? Thrown([&] { StringToArray2<int>(c.text, a.data(), c.d1, c.d2, L";,"); })
+                    : Thrown([&] { StringToArray3<int>(c.text, a.data(), c.d1, c.d2, c.d3, L"|;,"); });
+    EXPECT_TRUE(Contains(e, c.message)) << c.text << "\n" << e;
+    EXPECT_EQ(a, (std::vector<int>{S, S, S, S, S, S, S, S, G})) << c.text;
+  }
+}
+
+TEST(ArrayRead, ViewIsNamedAfterTheConverter) {
+  std::vector<int> a(4, S);
+  std::wstring e = Thrown([&] { StringToArray2<int>(L"1", a.data(), 0, 2, L";,"); });
+  EXPECT_TRUE(Contains(e, L"Имя массива \"")) << e;
+  EXPECT_TRUE(Contains(e, L"Utils::String::StringToArray2(const std::wstring&,int*,")) << e;
+  EXPECT_TRUE(Contains(e, L"File: \"mt/MT.Arrays.h\"")) << e;
+}
+
+TEST(ArrayRead, NullArray) {
+  std::wstring e = Thrown([] { StringToArray2<int>(L"1,2", nullptr, 1, 2, L";,"); });
+  EXPECT_TRUE(Contains(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
+  e = Thrown([] { StringToArray3<int>(L"", nullptr, 1, 1, 2, L"|;,"); });
+  EXPECT_TRUE(Contains(e, L"Отсутствует строка для преобразования.")) << e;
+}
+
+TEST(ArrayRead, OtherTypes) {
+  unsigned char bytes[] = {9, 9, 9, 9, 0xAB};
+  EXPECT_EQ(StringToArray2<unsigned char>(L"1,0;2,1", bytes, 2, 2, L";,"), 4u);
+  EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 5),
+            (std::vector<unsigned char>{1, 0, 2, 1, 0xAB}));
+  double d[] = {7, 7, 7, 7, 99};
+  EXPECT_EQ(StringToArray3<double>(L"1.5|-0.25,2", d, 2, 1, 2, L"|;,"), 3u);
+  EXPECT_EQ(std::vector<double>(d, d + 5), (std::vector<double>{1.5, -0.25, 2, 7, 99}));
+  unsigned __int64 u[] = {0, 0};
+  EXPECT_EQ(StringToArray2<unsigned __int64>(L"18446744073709551615;-1", u, 2, 1, L";,"), 2u);
+  EXPECT_EQ(u[0], std::numeric_limits<unsigned __int64>::max());
+  EXPECT_EQ(u[1], std::numeric_limits<unsigned __int64>::max());
+  char c[] = {0, 0, 0};
+  EXPECT_EQ(StringToArray2<char>(L"65,-1", c, 1, 2, L";,"), 2u);
+  EXPECT_EQ(c[0], 65);
+  EXPECT_EQ(c[1], -1);
+  EXPECT_EQ(c[2], 0);
+}
+
+TEST(ArrayRoundTrip, WrittenTextReadsBack) {
+  std::vector<double> src(3 * 4 * 5);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = (static_cast<double>(i) - 30) / 8;
+  std::wstring text = Array3ToString<double>(src.data(), 3, 4, 5, 3, L"|;,");
+  std::vector<double> back(src.size() + 1, 1e300);
+  EXPECT_EQ(StringToArray3<double>(text, back.data(), 3, 4, 5, L"|;,"), src.size());
+  EXPECT_EQ(back.back(), 1e300);
+  back.pop_back();
+  EXPECT_EQ(back, src);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FillRows, StartsAtTheGivenIndicesAndStopsAtTheEnd) {
+  int a[7] = {S, S, S, S, S, S, G};
+  Utils::Array::Wrapper<int, 2> view(L"v", true, a, 2ull, 3ull);
+  const Utils::String::Rows2<int> rows{{1, 2}, {3, 4, 5}};
+  EXPECT_EQ(view.FillRows(rows, 1ull, 0ull), 3u);  // from element (1, 0): 1 2 3, then full
+  EXPECT_EQ(std::vector<int>(a, a + 7), (std::vector<int>{S, S, S, 1, 2, 3, G}));
+  EXPECT_EQ(view.FillRows(rows, 0ull, 1ull), 5u);
+  EXPECT_EQ(std::vector<int>(a, a + 7), (std::vector<int>{S, 1, 2, 3, 4, 5, G}));
+  EXPECT_EQ(view.FillRows(rows), 5u);  // no indices: the first element
+  EXPECT_EQ(std::vector<int>(a, a + 7), (std::vector<int>{1, 2, 3, 4, 5, 5, G}));
+}
+
+TEST(FillRows, RowWithoutItemsIsTheBlockCopysReport) {
+  int a[9] = {S, S, S, S, S, S, S, S, G};
+  Utils::Array::Wrapper<int, 3> view(L"v", true, a, 2ull, 2ull, 2ull);
+  const Utils::String::Rows3<int> planes{{{1}, {2}}, {{4}, {}}};
+  const std::wstring e = Thrown([&] { view.FillRows(planes); });
+  EXPECT_TRUE(Contains(e, L"Utils::Array::Base<int,3>::Operations")) << e;
+  EXPECT_TRUE(Contains(e, L"\r\nОтсутствует количество элементов.")) << e;
+  EXPECT_EQ(std::vector<int>(a, a + 9), (std::vector<int>{S, S, S, S, S, S, S, S, G}));
+  // The same planes into a view that is full before the empty row: no failure.
+  Utils::Array::Wrapper<int, 3> small(L"v", true, a, 1ull, 1ull, 3ull);
+  EXPECT_EQ(small.FillRows(planes), 3u);
+  EXPECT_EQ(std::vector<int>(a, a + 4), (std::vector<int>{1, 2, 4, S}));
+}
+
+}  // namespace
