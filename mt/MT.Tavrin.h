@@ -1,8 +1,12 @@
 #pragma once
 // The document bound to a file, the process-wide document class and the result-text buffer.
 #include <string>
+#include <utility>
 
+#include "mt/MT.Arrays.h"
 #include "mt/MT.Path.h"
+#include "mt/MT.StringArrays.h"
+#include "mt/MT.Values.h"
 #include "utils/Utils.FileHdd.h"
 #include "utils/Utils.Scrivo.h"
 #include "utils/Utils.Smart.h"
@@ -10,6 +14,18 @@
 #include "utils/Utils.Synchronize.h"
 
 namespace MT {
+
+// Typed key members: each forwards to the worker of the same name in MT::Values, on this document.
+#define SCRIVO_TYPED_KEY_MEMBER(Name)                          \
+  template <typename T, typename... A>                         \
+  decltype(auto) Name(A&&... args) {                           \
+    return Values::Name<T>(*this, std::forward<A>(args)...);   \
+  }
+#define SCRIVO_KEY_MEMBER(Name)                              \
+  template <typename... A>                                   \
+  decltype(auto) Name(A&&... args) {                         \
+    return Values::Name(*this, std::forward<A>(args)...);    \
+  }
 
 // Prefix of the per-file mutex name; other processes build the same name.
 inline constexpr const wchar_t* kMutexPrefix = L"class MT::TAV_RIN<0>_";
@@ -39,6 +55,45 @@ class Tavrin : public Utils::Tavrin {
   static std::string FileBytes(const std::wstring& text, int coding);
 
   MT::Path& GetPath() { return path; }
+
+  // Scalars and numeric arrays of one to three dimensions.
+  SCRIVO_TYPED_KEY_MEMBER(SetKey)
+  SCRIVO_TYPED_KEY_MEMBER(GetKey)
+  SCRIVO_TYPED_KEY_MEMBER(SetKeyArray)
+  SCRIVO_TYPED_KEY_MEMBER(GetKeyArray)
+  SCRIVO_TYPED_KEY_MEMBER(SetKeyArray2)
+  SCRIVO_TYPED_KEY_MEMBER(GetKeyArray2)
+  SCRIVO_TYPED_KEY_MEMBER(SetKeyArray3)
+  SCRIVO_TYPED_KEY_MEMBER(GetKeyArray3)
+  // Strings: vectors, text pointer arrays (A, W) and terminal string records (MA, MW).
+  SCRIVO_KEY_MEMBER(SetKeyVector)
+  SCRIVO_KEY_MEMBER(GetKeyVector)
+  SCRIVO_KEY_MEMBER(SetKeyVector2)
+  SCRIVO_KEY_MEMBER(GetKeyVector2)
+  SCRIVO_KEY_MEMBER(SetKeyVector3)
+  SCRIVO_KEY_MEMBER(GetKeyVector3)
+  SCRIVO_KEY_MEMBER(SetKeyStringArrayA)
+  SCRIVO_KEY_MEMBER(SetKeyStringArrayW)
+  SCRIVO_KEY_MEMBER(SetKeyStringArrayMA)
+  SCRIVO_KEY_MEMBER(SetKeyStringArrayMW)
+  SCRIVO_KEY_MEMBER(SetKeyStringArray2A)
+  SCRIVO_KEY_MEMBER(SetKeyStringArray2W)
+  SCRIVO_KEY_MEMBER(SetKeyStringArray2MA)
+  SCRIVO_KEY_MEMBER(SetKeyStringArray2MW)
+  SCRIVO_KEY_MEMBER(SetKeyStringArray3A)
+  SCRIVO_KEY_MEMBER(SetKeyStringArray3W)
+  SCRIVO_KEY_MEMBER(SetKeyStringArray3MA)
+  SCRIVO_KEY_MEMBER(SetKeyStringArray3MW)
+  SCRIVO_KEY_MEMBER(GetKeyStringArrayA)
+  SCRIVO_KEY_MEMBER(GetKeyStringArrayW)
+  SCRIVO_KEY_MEMBER(GetKeyStringArrayMA)
+  SCRIVO_KEY_MEMBER(GetKeyStringArrayMW)
+  SCRIVO_KEY_MEMBER(GetKeyStringArray2A)
+  SCRIVO_KEY_MEMBER(GetKeyStringArray2W)
+  SCRIVO_KEY_MEMBER(GetKeyStringArray3A)
+  SCRIVO_KEY_MEMBER(GetKeyStringArray3W)
+  SCRIVO_KEY_MEMBER(GetKeyStringArray3MA)
+  SCRIVO_KEY_MEMBER(GetKeyStringArray3MW)
 
  protected:
   // Lets go of a held document: the file closed unwritten, the mutex released and closed.
@@ -74,3 +129,6 @@ class SyncText : public virtual Utils::Smart::Base {
 };
 
 }  // namespace MT
+
+#undef SCRIVO_TYPED_KEY_MEMBER
+#undef SCRIVO_KEY_MEMBER

@@ -340,3 +340,39 @@ TEST_F(MtTavrin, AnAbandonedMutexCountsAsTaken) {
   EXPECT_EQ(ReadBytes(f), "\xFF\xFE");
   CloseHandle(held);
 }
+
+// The document's typed key members reach the workers with the document itself.
+TEST_F(MtTavrin, TypedKeyMembersWriteAndReadTheDocument) {
+  using u64 = unsigned long long;
+  doc->Init(L"[S]\r\n[End]\r\n", L"[]");
+  doc->SectionOpen(L"S", L"DEFAULT");
+  doc->SetKey<int>(L"n", -5);
+  doc->SetKey<double>(L"d", 1.5, 2);
+  const int bars[] = {1, 2, 3, 4, 5, 6};
+  doc->SetKeyArray<int>(L"a", bars, 3ull);
+  doc->SetKeyArray2<int>(L"m", const_cast<int*>(bars), 2ull, 3ull);
+  doc->SetKeyVector(L"s", std::vector<std::wstring>{L"x", L"yz"});
+  EXPECT_EQ(Text(), L"[S]\r\nn=-5\r\nd=1.50\r\na=1,2,3\r\nm=1,2,3;4,5,6\r\ns=x,yz\r\n[End]\r\n");
+
+  EXPECT_EQ(doc->GetKey<int>(L"n"), -5);
+  EXPECT_EQ(doc->GetKey<double>(L"d"), 1.5);
+  int one[3] = {};
+  EXPECT_EQ(doc->GetKeyArray<int>(L"a", one, 3ull), 3u);
+  EXPECT_EQ(std::vector<int>(one, one + 3), (std::vector<int>{1, 2, 3}));
+  int two[6] = {};
+  EXPECT_EQ(doc->GetKeyArray2<int>(L"m", two, u64{2}, u64{3}), 6u);
+  EXPECT_EQ(std::vector<int>(two, two + 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  std::vector<std::wstring> items;
+  EXPECT_EQ(doc->GetKeyVector(L"s", items), 2u);
+  EXPECT_EQ(items, (std::vector<std::wstring>{L"x", L"yz"}));
+  wchar_t b0[4] = {}, b1[4] = {};
+  MT::_MQLSTRW records[2];
+  records[0].nSize = 4;
+  records[0].pBuffer = b0;
+  records[1].nSize = 4;
+  records[1].pBuffer = b1;
+  EXPECT_EQ(doc->GetKeyStringArrayMW(L"s", records, 2ull), 2u);
+  EXPECT_EQ(std::wstring(b0), L"x");
+  EXPECT_EQ(std::wstring(b1), L"yz");
+  EXPECT_TRUE(Has(Thrown([&] { doc->GetKey<int>(L"missing"); }), L"missing"));
+}
