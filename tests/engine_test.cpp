@@ -95,6 +95,17 @@ std::vector<Golden> GoldenRows() {
         {kKey, L"Парсер обнаружил в имени ключа зарезервированное слово \"End\"." + ident + L"S.EndTime\""},
         {kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"S.k$\""}}},
       {"spaces of a key are dropped before the checks", L"x y=1\r\n", L"[]", L"xy=1\r\n", 1, {}},
+      {"tabs that would join a comment mark stay", L"t=0\r\n[a*\t/b]\r\n*\t/[x]\r\n", L"[]",
+       L"t=0\r\n[a*\t/b]\r\n// *\t/[x]\r\n", 1,
+       {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
+      {"a NUL cut that would drop a comment mark is not made",
+       std::wstring(L"k=1\0/*\r\n*/\r\nm=2\0x\r\n", 19), L"[]",
+       std::wstring(L"// k=1\0/*\r\n// */\r\nm=2\r\n", 23), 1,
+       // The box shows its text up to the NUL.
+       {{kValue, L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\n"
+                 L"Значение ключа:\r\n\"1"}}},
+      {"blanks that would join a comment mark stay", L"t=0\r\na* /b=1\r\n", L"[]", L"t=0\r\n// a* /b=1\r\n", 1,
+       {{kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"a* /b\""}}},
       {"values", L"a=-12.5\r\nb=0x1F\r\nc=017\r\nd=abc\r\ne=Привет мир\r\nf=€100\r\ng=\r\n", L"[]",
        L"a=-12.5\r\nb=0x1F\r\nc=017\r\nd=abc\r\ne=Привет мир\r\nf=€100\r\ng=\r\n", 7, {}},
       {"refused values", L"a=\"x\"\r\nb=1\t2\r\nc=αβγ\r\n", L"[]", L"// a=\"x\"\r\n// b=1\t2\r\n// c=αβγ\r\n", 0,
@@ -688,6 +699,13 @@ struct ModelFailure {
   std::wstring message;
 };
 
+size_t Marks(const std::wstring& s) {
+  size_t n = 0;
+  for (size_t i = 0; i + 1 < s.size(); ++i)
+    if (s.compare(i, 2, L"//") == 0 || s.compare(i, 2, L"/*") == 0 || s.compare(i, 2, L"*/") == 0) ++n;
+  return n;
+}
+
 void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& count) {
   count = 0;
   size_t pos = 0;
@@ -724,9 +742,13 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       for (wchar_t c : line)
         if (c != L'\t') h.push_back(c);
       while (!h.empty() && h.back() == L' ') h.pop_back();
-      t.replace(pos, line.size(), h);
       const size_t drop = r.sTags[2 * r.nVariant + 1] != L' ' ? 2 : 1;
       const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : L"";
+      if (Marks(h) > Marks(line)) {  // the tabs stay when deleting them would join a comment mark
+        h = line;
+        while (!h.empty() && h.back() == L' ') h.pop_back();
+      }
+      t.replace(pos, line.size(), h);
       if (!r.CheckSection(name)) t.insert(pos, L"// ");
       pos = t.find(L"\r\n", pos) + 2;
       continue;
@@ -738,12 +760,14 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       t.insert(pos, L"// ");
     } else {
       std::wstring key = line.substr(0, eq), value = line.substr(eq + 1);
-      value = value.substr(0, value.find(L'\0'));
+      const size_t nul = value.find(L'\0');  // no cut that would drop a comment mark
+      if (nul != std::wstring::npos && !Marks(value.substr(nul))) value = value.substr(0, nul);
       while (!value.empty() && std::wstring(L" \n\r\t").find(value.back()) != std::wstring::npos) value.pop_back();
       while (!value.empty() && std::wstring(L" \n\r\t").find(value.front()) != std::wstring::npos) value.erase(0, 1);
       std::wstring k2;
       for (wchar_t c : key)
         if (c != L' ' && c != L'\t') k2.push_back(c);
+      if (Marks(k2) > Marks(key)) k2 = key;  // likewise for the blanks of a key name
       t.replace(pos, line.size(), k2 + L"=" + value);
       ++count;
     }
@@ -825,6 +849,8 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
         modelCount = ModelCheck(model, expected);
       } catch (const ModelFailure& f) {
         modelFailure = f.message;
+      } catch (const std::wstring& r) {
+        ADD_FAILURE() << "the model failed: " << std::string(r.begin(), r.end());
       }
       modelBoxes = boxes.Boxes();
     }
@@ -866,7 +892,13 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
     if (modelFailure.empty() && !doc.sText.empty()) {  // checked again: same text and count, no box
       const std::wstring once = doc.sText;
       TestSupport::BoxCapture boxes;
-      EXPECT_EQ(doc.Check(false), count);
+      unsigned long long again = 0;
+      try {
+        again = doc.Check(false);
+      } catch (const std::wstring& r) {
+        ADD_FAILURE() << "the second check failed: " << std::string(r.begin(), r.end());
+      }
+      EXPECT_EQ(again, count);
       EXPECT_EQ(doc.sText, once);
       EXPECT_EQ(boxes.Count(), 0u);
     }

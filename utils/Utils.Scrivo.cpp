@@ -132,6 +132,14 @@ inline void ScanLineIn(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
   if (s.nul > s.end) s.nul = s.end;
 }
 
+// Number of comment marks ("//", "/*", "*/", overlapping ones too) in [p, p + n).
+size_t CommentMarks(const wchar_t* p, size_t n) {
+  size_t marks = 0;
+  for (size_t i = 0; i + 1 < n; ++i)
+    if ((p[i] == L'/' && (p[i + 1] == L'/' || p[i + 1] == L'*')) || (p[i] == L'*' && p[i + 1] == L'/')) ++marks;
+  return marks;
+}
+
 // Membership of the characters in the sets that judge names and values.
 enum : unsigned char {
   kDigit = 1,         // set 0
@@ -695,6 +703,12 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         while (!h.empty() && h.back() == L' ') h.pop_back();
         const size_t drop = close != L' ' ? 2 : 1;
         const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+        if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len)) {
+          // Deleting the tabs would join a comment mark that the next check would cut or fail on:
+          // the line keeps them.
+          h.assign(line, len);
+          while (!h.empty() && h.back() == L' ') h.pop_back();
+        }
         if (!CheckSection(name)) y += L"// ";
         y += h;
         y += L"\r\n";
@@ -717,16 +731,27 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         pos = next;
         continue;
       }
+      const size_t keyStart = y.size();
       for (const wchar_t* p = line; p < eq;) {
         const wchar_t* q = p;
         while (q < eq && *q != L' ' && *q != L'\t') ++q;
         y.append(p, static_cast<size_t>(q - p));
         p = q < eq ? q + 1 : q;
       }
+      if (y.size() - keyStart != static_cast<size_t>(eq - line) &&
+          CommentMarks(y.data() + keyStart, y.size() - keyStart) > CommentMarks(line, static_cast<size_t>(eq - line))) {
+        // The same for the blanks of a key name; such a name fails the key check anyway.
+        y.resize(keyStart);
+        y.append(line, static_cast<size_t>(eq - line));
+      }
       y.push_back(L'=');
-      // The value is cut at its first NUL, then its blanks are cut at both ends.
+      // The value is cut at its first NUL, then its blanks are cut at both ends. A cut that would
+      // drop a comment mark is not made: the marks must stay paired for the next check.
       std::wstring_view v(eq + 1, static_cast<size_t>(line + len - eq - 1));
-      if (ls.nul != len) v = v.substr(0, ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(v.data(), v.size(), L'\0'));
+      if (ls.nul != len) {
+        const size_t cut = ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(v.data(), v.size(), L'\0');
+        if (cut < v.size() && !CommentMarks(v.data() + cut, v.size() - cut)) v = v.substr(0, cut);
+      }
       while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
       while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
       y.append(v.data(), v.size());
