@@ -821,7 +821,7 @@ std::wstring RandomText(std::mt19937& rng) {
   static const std::vector<std::wstring> pieces = {
       L"a",  L"k",  L"x1", L"=",  L" ",  L"\t", L"\r",  L"\n",  L"\r\n", L"\r\n", L"/",   L"*",   L"/*",
       L"*/", L"//", L"[",  L"]",  L"End", L"#",  L"<",  L">",   L"_",    L"$",    L"\"",  L"Ж",   L"0x1F",
-      L"-2.5", L"[A]\r\n", L"[End]\r\n", L"k=1\r\n", std::wstring(1, L'\0')};
+      L"-2.5", L"[A]\r\n", L"[End]\r\n", L"k=1\r\n", std::wstring(1, L'\0'), L"*\t/", L"/ *", L"/\t/"};
   std::wstring t;
   const size_t n = rng() % 40;
   for (size_t i = 0; i < n; ++i) t += pieces[rng() % pieces.size()];
