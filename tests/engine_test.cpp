@@ -594,6 +594,12 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
       {"line comment with LF", [](Tavrin& d) { d.SetComment(L"a\nk=1"); }, L"символ конца строки"},
       {"title with LF", [](Tavrin& d) { d.SetTitle(L"a\nk=1"); }, L"Заголовок содержит символ конца строки"},
       {"title with /*", [](Tavrin& d) { d.SetTitle(L"a /* b"); }, L"Заголовок содержит знак комментария"},
+      {"title over a first line that would be split",
+       [](Tavrin& d) {
+         d.sText = L"#A x//y\r\nk=1";  // a header named "A x//y" is fine as the first line only
+         d.SetTitle(L"T");
+       },
+       L"Заголовок не может быть вставлен"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -605,7 +611,7 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
     const std::wstring report = Thrown([&] { row.call(doc); });
     EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
     EXPECT_TRUE(Has(report, L"Utils::Tavrin::"));
-    EXPECT_EQ(doc.sText, L"#A\r\nk=1");
+    EXPECT_TRUE(doc.sText == L"#A\r\nk=1" || doc.sText == L"#A x//y\r\nk=1");
     EXPECT_EQ(doc.sSection, L"A");
     EXPECT_EQ(boxes.Count(), 0u);
   }
@@ -1044,9 +1050,20 @@ TEST(EngineModel, RandomWritesReadBack) {
   for (int round = 0; round < 400; ++round) {
     const std::wstring tags = tagLists[round % 3];
     Tavrin doc;
-    doc.Init(round % 2 ? L"" : L"// old title\r\nk=0\r\n", tags);
+    // Every fourth document starts from a random text that opened (its own keys are not modelled).
+    const bool randomStart = round % 4 == 3;
+    if (randomStart) {
+      TestSupport::BoxCapture quiet;
+      try {
+        doc.Init(RandomText(rng), tags);
+      } catch (const std::wstring&) {
+        doc.Init(L"", tags);
+      }
+    } else {
+      doc.Init(round % 2 ? L"" : L"// old title\r\nk=0\r\n", tags);
+    }
     std::map<std::wstring, std::map<std::wstring, std::wstring>> model;
-    if (round % 2 == 0) model[L""][L"k"] = L"0";
+    if (!randomStart && round % 2 == 0) model[L""][L"k"] = L"0";
     std::wstring log;  // the calls, shown when the round fails
     for (int op = 0; op < 40; ++op) {
       const std::wstring before = doc.sText;
@@ -1103,30 +1120,39 @@ TEST(EngineModel, RandomWritesReadBack) {
         std::wstring v = value;
         while (!v.empty() && (v.back() == L' ' || v.back() == L'\t')) v.pop_back();
         while (!v.empty() && (v.front() == L' ' || v.front() == L'\t')) v.erase(0, 1);
-        model[doc.sSection][key] = v;
+        // The section as the lookup sees it: a current section whose header line it cannot find
+        // (a name such as "=b" from a line "a=b[") leaves the key outside every section.
+        const bool inSection = doc.GetLineCoord(key).nSectionEnd != kNone;
+        model[inSection ? doc.sSection : L""][key] = v;
       }
     }
-    TestSupport::BoxCapture boxes;
-    Tavrin again;
-    again.Init(doc.sText, doc.sTags);
-    EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.sText.begin(), doc.sText.end());
-    size_t total = 0;
-    for (const auto& section : model) {
-      if (section.first.empty())
-        again.SectionClose();
-      else
-        again.SectionOpen(section.first, L"DEFAULT");
-      for (const auto& kv : section.second) {
-        EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
-                                           << "]";
-        if (again.IsKey(kv.first)) {
-          EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
+    try {
+      TestSupport::BoxCapture boxes;
+      Tavrin again;
+      again.Init(doc.sText, doc.sTags);
+      EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.sText.begin(), doc.sText.end());
+      size_t total = 0;
+      for (const auto& section : model) {
+        if (section.first.empty())
+          again.SectionClose();
+        else
+          again.SectionOpen(section.first, L"DEFAULT");
+        for (const auto& kv : section.second) {
+          EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
+                                             << "]";
+          if (again.IsKey(kv.first)) {
+            EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
+          }
         }
+        total += section.second.size();
+        again.SectionClose();
       }
-      total += section.second.size();
-      again.SectionClose();
+      if (!randomStart) {
+        EXPECT_EQ(again.mKeys.size(), total);
+      }
+    } catch (const std::wstring& r) {
+      ADD_FAILURE() << "reading back failed: " << std::string(r.begin(), r.end());
     }
-    EXPECT_EQ(again.mKeys.size(), total);
     if (HasFailure()) {
       std::string calls;
       for (wchar_t c : log) calls += c < 128 ? static_cast<char>(c) : '?';

@@ -1292,6 +1292,21 @@ void Tavrin::SetTitle(const std::wstring& title) {
     SCRIVO_THROW(L"", L"Заголовок содержит символ конца строки (CR или LF).", false);
   if (title.find(L"/*") != std::wstring::npos || title.find(L"*/") != std::wstring::npos)
     SCRIVO_THROW(L"", L"Заголовок содержит знак комментария (\"/*\" или \"*/\").", false);
+  if (sText.compare(0, 2, L"//") != 0) {
+    // The first line becomes the second, where the next check breaks lines at comment marks and
+    // drops leading blanks: a line that this would change stays first.
+    size_t next;
+    const std::wstring_view first(sText.data(), LineEnd(sText, 0, next));
+    bool changes = !first.empty() && (first[0] == L' ' || first[0] == L'\t');
+    for (size_t i = 0; !changes && i + 1 < first.size(); ++i)
+      changes = (i > 0 && first[i] == L'/' && (first[i + 1] == L'/' || first[i + 1] == L'*')) ||
+                (first[i] == L'*' && first[i + 1] == L'/' && i + 2 != first.size());
+    if (changes)
+      SCRIVO_THROW(L"",
+                   L"Заголовок не может быть вставлен: первая строка документа станет второй и будет "
+                   L"разделена по знакам комментария или потеряет начальные пробелы.",
+                   false);
+  }
   EnsureCRLF();
   if (sText.compare(0, 2, L"//") == 0) {
     size_t next;
