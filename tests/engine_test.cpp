@@ -556,6 +556,7 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
     const char* name;
     std::function<void(Tavrin&)> call;
     std::wstring message;
+    std::function<void(Tavrin&)> setup = [](Tavrin&) {};
   };
   const std::wstring ident = L"\r\nИмя ключа:\r\n\"A.";
   const Row rows[] = {
@@ -594,12 +595,19 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
       {"line comment with LF", [](Tavrin& d) { d.SetComment(L"a\nk=1"); }, L"символ конца строки"},
       {"title with LF", [](Tavrin& d) { d.SetTitle(L"a\nk=1"); }, L"Заголовок содержит символ конца строки"},
       {"title with /*", [](Tavrin& d) { d.SetTitle(L"a /* b"); }, L"Заголовок содержит знак комментария"},
-      {"title over a first line that would be split",
+      {"title over a first line holding a paired mark", [](Tavrin& d) { d.SetTitle(L"T"); },
+       L"Первая строка содержит знак комментария, парный другому",
+       [](Tavrin& d) { d.sText = L"// t /* x\r\n#A\r\n// */\r\nk=1"; }},
+      {"key line holding a paired mark", [](Tavrin& d) { d.SetKeyString(L"k", L"2"); },
+       L"Строка ключа содержит знак комментария, парный другому",
        [](Tavrin& d) {
-         d.sText = L"#A x//y\r\nk=1";  // a header named "A x//y" is fine as the first line only
-         d.SetTitle(L"T");
-       },
-       L"Заголовок не может быть вставлен"},
+         d.sText = L"k=1 /* x\r\n// */\r\n#A\r\nk=1";
+         d.sSection.clear();
+       }},
+      {"title over a first line that would be split", [](Tavrin& d) { d.SetTitle(L"T"); },
+       L"Заголовок не может быть вставлен",
+       // a header named "A x//y" is fine as the first line only
+       [](Tavrin& d) { d.sText = L"#A x//y\r\nk=1"; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -607,12 +615,14 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
     doc.Init(L"#A\r\nk=1", L"# ");
     doc.sText = L"#A\r\nk=1";  // without final line end: a refusal must not add it
     doc.sSection = L"A";
+    row.setup(doc);
+    const std::wstring text = doc.sText, section = doc.sSection;
     TestSupport::BoxCapture boxes;
     const std::wstring report = Thrown([&] { row.call(doc); });
     EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
     EXPECT_TRUE(Has(report, L"Utils::Tavrin::"));
-    EXPECT_TRUE(doc.sText == L"#A\r\nk=1" || doc.sText == L"#A x//y\r\nk=1");
-    EXPECT_EQ(doc.sSection, L"A");
+    EXPECT_EQ(doc.sText, text);
+    EXPECT_EQ(doc.sSection, section);
     EXPECT_EQ(boxes.Count(), 0u);
   }
 }
@@ -1064,7 +1074,7 @@ TEST(EngineModel, RandomWritesReadBack) {
     }
     std::map<std::wstring, std::map<std::wstring, std::wstring>> model;
     if (!randomStart && round % 2 == 0) model[L""][L"k"] = L"0";
-    std::wstring log;  // the calls, shown when the round fails
+    std::wstring log = L"start: " + doc.sText + L"\n";  // shown when the round fails
     for (int op = 0; op < 40; ++op) {
       const std::wstring before = doc.sText;
       const std::wstring section = doc.sSection;
@@ -1155,7 +1165,8 @@ TEST(EngineModel, RandomWritesReadBack) {
     }
     if (HasFailure()) {
       std::string calls;
-      for (wchar_t c : log) calls += c < 128 ? static_cast<char>(c) : '?';
+      for (wchar_t c : log + L"end: " + doc.sText)
+        calls += c == L'\r' ? std::string("\\r") : c < 32 && c != L'\n' ? "\\x" + std::to_string(c) : c < 128 ? std::string(1, static_cast<char>(c)) : std::string("?");
       ADD_FAILURE() << "round " << round << " calls:\n" << calls;
       break;
     }

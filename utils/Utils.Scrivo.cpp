@@ -140,6 +140,29 @@ size_t CommentMarks(const wchar_t* p, size_t n) {
   return marks;
 }
 
+// The pairing of "/*" and "*/" that a check demands of the whole text.
+bool CommentsPaired(const std::wstring& a) {
+  size_t open = FindPairIn(a, 0, L'/', L'*'), close = FindPairIn(a, 0, L'*', L'/');
+  if (open == std::wstring::npos) return close == std::wstring::npos;
+  if (close == std::wstring::npos || open > close) return false;
+  while (close + 2 < a.size()) {
+    open = FindPairIn(a, close + 2, L'/', L'*');
+    close = FindPairIn(a, close + 2, L'*', L'/');
+    if (open == std::wstring::npos) return close == std::wstring::npos;
+    if (close == std::wstring::npos || open > close) return false;
+  }
+  return true;
+}
+
+// Whether replacing [at, at + n) of `text` by `with` would unpair its comment marks.
+bool UnpairsComments(const std::wstring& text, size_t at, size_t n, const std::wstring& with) {
+  const std::wstring_view old(text.data() + at, n);
+  if (old.find(L"/*") == std::wstring_view::npos && old.find(L"*/") == std::wstring_view::npos) return false;
+  std::wstring changed = text;
+  changed.replace(at, n, with);
+  return CommentsPaired(text) && !CommentsPaired(changed);
+}
+
 // Membership of the characters in the sets that judge names and values.
 enum : unsigned char {
   kDigit = 1,         // set 0
@@ -1152,9 +1175,18 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
+  const std::wstring line = key + L"=" + value;
+  if (!sText.empty() && (nVariant == kNone || 2 * nVariant + 1 < sTags.size())) {
+    const _COORDLINES c = GetLineCoord(key);
+    if (c.nLineStart != kNone &&
+        UnpairsComments(sText, static_cast<size_t>(c.nLineStart), static_cast<size_t>(c.nLineLength), line))
+      SCRIVO_THROW(L"",
+                   L"Строка ключа содержит знак комментария, парный другому: её замена нарушит "
+                   L"согласование комментариев (/* */).",
+                   false);
+  }
   EnsureCRLF();
   const _COORDLINES r = GetLineCoord(key);
-  const std::wstring line = key + L"=" + value;
   if (r.nLineStart != kNone) {
     sText.replace(static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), line);
   } else if (r.nSectionEnd == kNone || r.nSectionEnd == sText.size()) {
@@ -1305,6 +1337,14 @@ void Tavrin::SetTitle(const std::wstring& title) {
       SCRIVO_THROW(L"",
                    L"Заголовок не может быть вставлен: первая строка документа станет второй и будет "
                    L"разделена по знакам комментария или потеряет начальные пробелы.",
+                   false);
+  }
+  if (sText.compare(0, 2, L"//") == 0) {
+    size_t next;
+    if (UnpairsComments(sText, 0, LineEnd(sText, 0, next), L"// " + title))
+      SCRIVO_THROW(L"",
+                   L"Первая строка содержит знак комментария, парный другому: её замена нарушит "
+                   L"согласование комментариев (/* */).",
                    false);
   }
   EnsureCRLF();
