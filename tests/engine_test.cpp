@@ -95,6 +95,17 @@ std::vector<Golden> GoldenRows() {
         {kKey, L"Парсер обнаружил в имени ключа зарезервированное слово \"End\"." + ident + L"S.EndTime\""},
         {kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"S.k$\""}}},
       {"spaces of a key are dropped before the checks", L"x y=1\r\n", L"[]", L"xy=1\r\n", 1, {}},
+      {"tabs that would join a comment mark stay", L"t=0\r\n[a*\t/b]\r\n*\t/[x]\r\n", L"[]",
+       L"t=0\r\n[a*\t/b]\r\n// *\t/[x]\r\n", 1,
+       {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
+      {"a NUL cut that would drop a comment mark is not made",
+       std::wstring(L"k=1\0/*\r\n*/\r\nm=2\0x\r\n", 19), L"[]",
+       std::wstring(L"// k=1\0/*\r\n// */\r\nm=2\r\n", 23), 1,
+       // The box shows its text up to the NUL.
+       {{kValue, L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\n"
+                 L"Значение ключа:\r\n\"1"}}},
+      {"blanks that would join a comment mark stay", L"t=0\r\na* /b=1\r\n", L"[]", L"t=0\r\n// a* /b=1\r\n", 1,
+       {{kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"a* /b\""}}},
       {"values", L"a=-12.5\r\nb=0x1F\r\nc=017\r\nd=abc\r\ne=Привет мир\r\nf=€100\r\ng=\r\n", L"[]",
        L"a=-12.5\r\nb=0x1F\r\nc=017\r\nd=abc\r\ne=Привет мир\r\nf=€100\r\ng=\r\n", 7, {}},
       {"refused values", L"a=\"x\"\r\nb=1\t2\r\nc=αβγ\r\n", L"[]", L"// a=\"x\"\r\n// b=1\t2\r\n// c=αβγ\r\n", 0,
@@ -545,6 +556,7 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
     const char* name;
     std::function<void(Tavrin&)> call;
     std::wstring message;
+    std::function<void(Tavrin&)> setup = [](Tavrin&) {};
   };
   const std::wstring ident = L"\r\nИмя ключа:\r\n\"A.";
   const Row rows[] = {
@@ -583,6 +595,19 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
       {"line comment with LF", [](Tavrin& d) { d.SetComment(L"a\nk=1"); }, L"символ конца строки"},
       {"title with LF", [](Tavrin& d) { d.SetTitle(L"a\nk=1"); }, L"Заголовок содержит символ конца строки"},
       {"title with /*", [](Tavrin& d) { d.SetTitle(L"a /* b"); }, L"Заголовок содержит знак комментария"},
+      {"title over a first line holding a paired mark", [](Tavrin& d) { d.SetTitle(L"T"); },
+       L"Первая строка содержит знак комментария, парный другому",
+       [](Tavrin& d) { d.sText = L"// t /* x\r\n#A\r\n// */\r\nk=1"; }},
+      {"key line holding a paired mark", [](Tavrin& d) { d.SetKeyString(L"k", L"2"); },
+       L"Строка ключа содержит знак комментария, парный другому",
+       [](Tavrin& d) {
+         d.sText = L"k=1 /* x\r\n// */\r\n#A\r\nk=1";
+         d.sSection.clear();
+       }},
+      {"title over a first line that would be split", [](Tavrin& d) { d.SetTitle(L"T"); },
+       L"Заголовок не может быть вставлен",
+       // a header named "A x//y" is fine as the first line only
+       [](Tavrin& d) { d.sText = L"#A x//y\r\nk=1"; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -590,12 +615,14 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
     doc.Init(L"#A\r\nk=1", L"# ");
     doc.sText = L"#A\r\nk=1";  // without final line end: a refusal must not add it
     doc.sSection = L"A";
+    row.setup(doc);
+    const std::wstring text = doc.sText, section = doc.sSection;
     TestSupport::BoxCapture boxes;
     const std::wstring report = Thrown([&] { row.call(doc); });
     EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
     EXPECT_TRUE(Has(report, L"Utils::Tavrin::"));
-    EXPECT_EQ(doc.sText, L"#A\r\nk=1");
-    EXPECT_EQ(doc.sSection, L"A");
+    EXPECT_EQ(doc.sText, text);
+    EXPECT_EQ(doc.sSection, section);
     EXPECT_EQ(boxes.Count(), 0u);
   }
 }
@@ -688,6 +715,13 @@ struct ModelFailure {
   std::wstring message;
 };
 
+size_t Marks(const std::wstring& s) {
+  size_t n = 0;
+  for (size_t i = 0; i + 1 < s.size(); ++i)
+    if (s.compare(i, 2, L"//") == 0 || s.compare(i, 2, L"/*") == 0 || s.compare(i, 2, L"*/") == 0) ++n;
+  return n;
+}
+
 void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& count) {
   count = 0;
   size_t pos = 0;
@@ -724,9 +758,13 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       for (wchar_t c : line)
         if (c != L'\t') h.push_back(c);
       while (!h.empty() && h.back() == L' ') h.pop_back();
-      t.replace(pos, line.size(), h);
       const size_t drop = r.sTags[2 * r.nVariant + 1] != L' ' ? 2 : 1;
       const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : L"";
+      if (Marks(h) > Marks(line)) {  // the tabs stay when deleting them would join a comment mark
+        h = line;
+        while (!h.empty() && h.back() == L' ') h.pop_back();
+      }
+      t.replace(pos, line.size(), h);
       if (!r.CheckSection(name)) t.insert(pos, L"// ");
       pos = t.find(L"\r\n", pos) + 2;
       continue;
@@ -738,12 +776,14 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       t.insert(pos, L"// ");
     } else {
       std::wstring key = line.substr(0, eq), value = line.substr(eq + 1);
-      value = value.substr(0, value.find(L'\0'));
+      const size_t nul = value.find(L'\0');  // no cut that would drop a comment mark
+      if (nul != std::wstring::npos && !Marks(value.substr(nul))) value = value.substr(0, nul);
       while (!value.empty() && std::wstring(L" \n\r\t").find(value.back()) != std::wstring::npos) value.pop_back();
       while (!value.empty() && std::wstring(L" \n\r\t").find(value.front()) != std::wstring::npos) value.erase(0, 1);
       std::wstring k2;
       for (wchar_t c : key)
         if (c != L' ' && c != L'\t') k2.push_back(c);
+      if (Marks(k2) > Marks(key)) k2 = key;  // likewise for the blanks of a key name
       t.replace(pos, line.size(), k2 + L"=" + value);
       ++count;
     }
@@ -797,7 +837,7 @@ std::wstring RandomText(std::mt19937& rng) {
   static const std::vector<std::wstring> pieces = {
       L"a",  L"k",  L"x1", L"=",  L" ",  L"\t", L"\r",  L"\n",  L"\r\n", L"\r\n", L"/",   L"*",   L"/*",
       L"*/", L"//", L"[",  L"]",  L"End", L"#",  L"<",  L">",   L"_",    L"$",    L"\"",  L"Ж",   L"0x1F",
-      L"-2.5", L"[A]\r\n", L"[End]\r\n", L"k=1\r\n", std::wstring(1, L'\0')};
+      L"-2.5", L"[A]\r\n", L"[End]\r\n", L"k=1\r\n", std::wstring(1, L'\0'), L"*\t/", L"/ *", L"/\t/"};
   std::wstring t;
   const size_t n = rng() % 40;
   for (size_t i = 0; i < n; ++i) t += pieces[rng() % pieces.size()];
@@ -825,6 +865,8 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
         modelCount = ModelCheck(model, expected);
       } catch (const ModelFailure& f) {
         modelFailure = f.message;
+      } catch (const std::wstring& r) {
+        ADD_FAILURE() << "the model failed: " << std::string(r.begin(), r.end());
       }
       modelBoxes = boxes.Boxes();
     }
@@ -866,7 +908,13 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
     if (modelFailure.empty() && !doc.sText.empty()) {  // checked again: same text and count, no box
       const std::wstring once = doc.sText;
       TestSupport::BoxCapture boxes;
-      EXPECT_EQ(doc.Check(false), count);
+      unsigned long long again = 0;
+      try {
+        again = doc.Check(false);
+      } catch (const std::wstring& r) {
+        ADD_FAILURE() << "the second check failed: " << std::string(r.begin(), r.end());
+      }
+      EXPECT_EQ(again, count);
       EXPECT_EQ(doc.sText, once);
       EXPECT_EQ(boxes.Count(), 0u);
     }
@@ -1012,10 +1060,21 @@ TEST(EngineModel, RandomWritesReadBack) {
   for (int round = 0; round < 400; ++round) {
     const std::wstring tags = tagLists[round % 3];
     Tavrin doc;
-    doc.Init(round % 2 ? L"" : L"// old title\r\nk=0\r\n", tags);
+    // Every fourth document starts from a random text that opened (its own keys are not modelled).
+    const bool randomStart = round % 4 == 3;
+    if (randomStart) {
+      TestSupport::BoxCapture quiet;
+      try {
+        doc.Init(RandomText(rng), tags);
+      } catch (const std::wstring&) {
+        doc.Init(L"", tags);
+      }
+    } else {
+      doc.Init(round % 2 ? L"" : L"// old title\r\nk=0\r\n", tags);
+    }
     std::map<std::wstring, std::map<std::wstring, std::wstring>> model;
-    if (round % 2 == 0) model[L""][L"k"] = L"0";
-    std::wstring log;  // the calls, shown when the round fails
+    if (!randomStart && round % 2 == 0) model[L""][L"k"] = L"0";
+    std::wstring log = L"start: " + doc.sText + L"\n";  // shown when the round fails
     for (int op = 0; op < 40; ++op) {
       const std::wstring before = doc.sText;
       const std::wstring section = doc.sSection;
@@ -1071,33 +1130,43 @@ TEST(EngineModel, RandomWritesReadBack) {
         std::wstring v = value;
         while (!v.empty() && (v.back() == L' ' || v.back() == L'\t')) v.pop_back();
         while (!v.empty() && (v.front() == L' ' || v.front() == L'\t')) v.erase(0, 1);
-        model[doc.sSection][key] = v;
+        // The section as the lookup sees it: a current section whose header line it cannot find
+        // (a name such as "=b" from a line "a=b[") leaves the key outside every section.
+        const bool inSection = doc.GetLineCoord(key).nSectionEnd != kNone;
+        model[inSection ? doc.sSection : L""][key] = v;
       }
     }
-    TestSupport::BoxCapture boxes;
-    Tavrin again;
-    again.Init(doc.sText, doc.sTags);
-    EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.sText.begin(), doc.sText.end());
-    size_t total = 0;
-    for (const auto& section : model) {
-      if (section.first.empty())
-        again.SectionClose();
-      else
-        again.SectionOpen(section.first, L"DEFAULT");
-      for (const auto& kv : section.second) {
-        EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
-                                           << "]";
-        if (again.IsKey(kv.first)) {
-          EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
+    try {
+      TestSupport::BoxCapture boxes;
+      Tavrin again;
+      again.Init(doc.sText, doc.sTags);
+      EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.sText.begin(), doc.sText.end());
+      size_t total = 0;
+      for (const auto& section : model) {
+        if (section.first.empty())
+          again.SectionClose();
+        else
+          again.SectionOpen(section.first, L"DEFAULT");
+        for (const auto& kv : section.second) {
+          EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
+                                             << "]";
+          if (again.IsKey(kv.first)) {
+            EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
+          }
         }
+        total += section.second.size();
+        again.SectionClose();
       }
-      total += section.second.size();
-      again.SectionClose();
+      if (!randomStart) {
+        EXPECT_EQ(again.mKeys.size(), total);
+      }
+    } catch (const std::wstring& r) {
+      ADD_FAILURE() << "reading back failed: " << std::string(r.begin(), r.end());
     }
-    EXPECT_EQ(again.mKeys.size(), total);
     if (HasFailure()) {
       std::string calls;
-      for (wchar_t c : log) calls += c < 128 ? static_cast<char>(c) : '?';
+      for (wchar_t c : log + L"end: " + doc.sText)
+        calls += c == L'\r' ? std::string("\\r") : c < 32 && c != L'\n' ? "\\x" + std::to_string(c) : c < 128 ? std::string(1, static_cast<char>(c)) : std::string("?");
       ADD_FAILURE() << "round " << round << " calls:\n" << calls;
       break;
     }

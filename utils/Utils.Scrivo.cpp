@@ -132,6 +132,37 @@ inline void ScanLineIn(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
   if (s.nul > s.end) s.nul = s.end;
 }
 
+// Number of comment marks ("//", "/*", "*/", overlapping ones too) in [p, p + n).
+size_t CommentMarks(const wchar_t* p, size_t n) {
+  size_t marks = 0;
+  for (size_t i = 0; i + 1 < n; ++i)
+    if ((p[i] == L'/' && (p[i + 1] == L'/' || p[i + 1] == L'*')) || (p[i] == L'*' && p[i + 1] == L'/')) ++marks;
+  return marks;
+}
+
+// The pairing of "/*" and "*/" that a check demands of the whole text.
+bool CommentsPaired(const std::wstring& a) {
+  size_t open = FindPairIn(a, 0, L'/', L'*'), close = FindPairIn(a, 0, L'*', L'/');
+  if (open == std::wstring::npos) return close == std::wstring::npos;
+  if (close == std::wstring::npos || open > close) return false;
+  while (close + 2 < a.size()) {
+    open = FindPairIn(a, close + 2, L'/', L'*');
+    close = FindPairIn(a, close + 2, L'*', L'/');
+    if (open == std::wstring::npos) return close == std::wstring::npos;
+    if (close == std::wstring::npos || open > close) return false;
+  }
+  return true;
+}
+
+// Whether replacing [at, at + n) of `text` by `with` would unpair its comment marks.
+bool UnpairsComments(const std::wstring& text, size_t at, size_t n, const std::wstring& with) {
+  const std::wstring_view old(text.data() + at, n);
+  if (old.find(L"/*") == std::wstring_view::npos && old.find(L"*/") == std::wstring_view::npos) return false;
+  std::wstring changed = text;
+  changed.replace(at, n, with);
+  return CommentsPaired(text) && !CommentsPaired(changed);
+}
+
 // Membership of the characters in the sets that judge names and values.
 enum : unsigned char {
   kDigit = 1,         // set 0
@@ -695,6 +726,12 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         while (!h.empty() && h.back() == L' ') h.pop_back();
         const size_t drop = close != L' ' ? 2 : 1;
         const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+        if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len)) {
+          // Deleting the tabs would join a comment mark that the next check would cut or fail on:
+          // the line keeps them.
+          h.assign(line, len);
+          while (!h.empty() && h.back() == L' ') h.pop_back();
+        }
         if (!CheckSection(name)) y += L"// ";
         y += h;
         y += L"\r\n";
@@ -717,16 +754,27 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         pos = next;
         continue;
       }
+      const size_t keyStart = y.size();
       for (const wchar_t* p = line; p < eq;) {
         const wchar_t* q = p;
         while (q < eq && *q != L' ' && *q != L'\t') ++q;
         y.append(p, static_cast<size_t>(q - p));
         p = q < eq ? q + 1 : q;
       }
+      if (y.size() - keyStart != static_cast<size_t>(eq - line) &&
+          CommentMarks(y.data() + keyStart, y.size() - keyStart) > CommentMarks(line, static_cast<size_t>(eq - line))) {
+        // The same for the blanks of a key name; such a name fails the key check anyway.
+        y.resize(keyStart);
+        y.append(line, static_cast<size_t>(eq - line));
+      }
       y.push_back(L'=');
-      // The value is cut at its first NUL, then its blanks are cut at both ends.
+      // The value is cut at its first NUL, then its blanks are cut at both ends. A cut that would
+      // drop a comment mark is not made: the marks must stay paired for the next check.
       std::wstring_view v(eq + 1, static_cast<size_t>(line + len - eq - 1));
-      if (ls.nul != len) v = v.substr(0, ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(v.data(), v.size(), L'\0'));
+      if (ls.nul != len) {
+        const size_t cut = ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(v.data(), v.size(), L'\0');
+        if (cut < v.size() && !CommentMarks(v.data() + cut, v.size() - cut)) v = v.substr(0, cut);
+      }
       while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
       while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
       y.append(v.data(), v.size());
@@ -1127,9 +1175,18 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
+  const std::wstring line = key + L"=" + value;
+  if (!sText.empty() && (nVariant == kNone || 2 * nVariant + 1 < sTags.size())) {
+    const _COORDLINES c = GetLineCoord(key);
+    if (c.nLineStart != kNone &&
+        UnpairsComments(sText, static_cast<size_t>(c.nLineStart), static_cast<size_t>(c.nLineLength), line))
+      SCRIVO_THROW(L"",
+                   L"Строка ключа содержит знак комментария, парный другому: её замена нарушит "
+                   L"согласование комментариев (/* */).",
+                   false);
+  }
   EnsureCRLF();
   const _COORDLINES r = GetLineCoord(key);
-  const std::wstring line = key + L"=" + value;
   if (r.nLineStart != kNone) {
     sText.replace(static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), line);
   } else if (r.nSectionEnd == kNone || r.nSectionEnd == sText.size()) {
@@ -1267,6 +1324,29 @@ void Tavrin::SetTitle(const std::wstring& title) {
     SCRIVO_THROW(L"", L"Заголовок содержит символ конца строки (CR или LF).", false);
   if (title.find(L"/*") != std::wstring::npos || title.find(L"*/") != std::wstring::npos)
     SCRIVO_THROW(L"", L"Заголовок содержит знак комментария (\"/*\" или \"*/\").", false);
+  if (sText.compare(0, 2, L"//") != 0) {
+    // The first line becomes the second, where the next check breaks lines at comment marks and
+    // drops leading blanks: a line that this would change stays first.
+    size_t next;
+    const std::wstring_view first(sText.data(), LineEnd(sText, 0, next));
+    bool changes = !first.empty() && (first[0] == L' ' || first[0] == L'\t');
+    for (size_t i = 0; !changes && i + 1 < first.size(); ++i)
+      changes = (i > 0 && first[i] == L'/' && (first[i + 1] == L'/' || first[i + 1] == L'*')) ||
+                (first[i] == L'*' && first[i + 1] == L'/' && i + 2 != first.size());
+    if (changes)
+      SCRIVO_THROW(L"",
+                   L"Заголовок не может быть вставлен: первая строка документа станет второй и будет "
+                   L"разделена по знакам комментария или потеряет начальные пробелы.",
+                   false);
+  }
+  if (sText.compare(0, 2, L"//") == 0) {
+    size_t next;
+    if (UnpairsComments(sText, 0, LineEnd(sText, 0, next), L"// " + title))
+      SCRIVO_THROW(L"",
+                   L"Первая строка содержит знак комментария, парный другому: её замена нарушит "
+                   L"согласование комментариев (/* */).",
+                   false);
+  }
   EnsureCRLF();
   if (sText.compare(0, 2, L"//") == 0) {
     size_t next;
