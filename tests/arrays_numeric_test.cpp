@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "mt/MT.Arrays.h"
+#include "support/Reports.h"
 
 namespace {
 
@@ -19,18 +19,8 @@ using Utils::String::StringToArray3;
 const int S = -77;  // sentinel of untouched elements
 const int G = 0x5EAF00D;  // guard after the last element
 
-std::wstring Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::wstring& e) {
-    return e;
-  }
-  return L"<nothing thrown>";
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-  return text.find(part) != std::wstring::npos;
-}
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 // ---- writers ----
 
@@ -107,21 +97,21 @@ TEST(ArrayWrite, BadSizesAndNullDataAreReported) {
   for (const auto& z : zeros) {
     if (!z.position) continue;
     std::wstring e = Thrown([&] { Array2ToString<int>(a, z.d1, z.d2, L";,"); });
-    EXPECT_TRUE(Contains(e, L"Имя массива \"NoName\".\r\n")) << e;
-    EXPECT_TRUE(Contains(e, z.position)) << e;
+    EXPECT_TRUE(Has(e, L"Имя массива \"NoName\".\r\n")) << e;
+    EXPECT_TRUE(Has(e, z.position)) << e;
   }
   std::wstring e = Thrown([&] { Array3ToString<int>(a, 1, 2, 0, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Измерение 2 не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"Измерение 2 не имеет размера!")) << e;
   e = Thrown([&] { Array3ToString<double>(nullptr, 1, 1, 1, 3, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
   const unsigned __int64 end = static_cast<unsigned __int64>(-1);
   e = Thrown([&] { Array2ToString<int>(a, 2, end, L";,"); });
-  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"Измерение 1 не имеет размера!")) << e;
   e = Thrown([&] { Array3ToString<int>(a, 1ull << 32, 1ull << 32, 2, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
+  EXPECT_TRUE(Has(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
   std::vector<int> b(4, S);
   e = Thrown([&] { StringToArray3<int>(L"1,2", b.data(), 1, end - 1, 2, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"Измерение 1 не имеет размера!")) << e;
   EXPECT_EQ(b, std::vector<int>(4, S));
 }
 
@@ -137,9 +127,9 @@ TEST(ArrayWrite, TypedJoinersMatchTheItemJoiners) {
   EXPECT_EQ(Vector2ToString<int>(Utils::String::Rows2<int>{}, L";,"), L"");
   // Too few separators: the item joiners' own report.
   const std::wstring expected = Thrown([] { Vector3ToString(Utils::String::Planes{}, L";,"); });
-  EXPECT_TRUE(Contains(expected, L"Отсутствует")) << expected;
+  EXPECT_TRUE(Has(expected, L"Отсутствует")) << expected;
   EXPECT_EQ(Thrown([&] { Vector3ToString<double>(planes, 1, L";,"); }), expected);
-  EXPECT_NE(Thrown([&] { Vector2ToString<int>(rows, L";"); }), L"<nothing thrown>");
+  EXPECT_FALSE(Thrown([&] { Vector2ToString<int>(rows, L";"); }).empty());
 }
 
 // ---- readers ----
@@ -207,7 +197,7 @@ TEST(ArrayRead, FailuresLeaveTheArrayUntouched) {
     std::wstring e =
         c.dims == 2 ? Thrown([&] { StringToArray2<int>(c.text, a.data(), c.d1, c.d2, L";,"); })
                     : Thrown([&] { StringToArray3<int>(c.text, a.data(), c.d1, c.d2, c.d3, L"|;,"); });
-    EXPECT_TRUE(Contains(e, c.message)) << c.text << "\n" << e;
+    EXPECT_TRUE(Has(e, c.message)) << c.text << "\n" << e;
     EXPECT_EQ(a, (std::vector<int>{S, S, S, S, S, S, S, S, G})) << c.text;
   }
 }
@@ -215,16 +205,16 @@ TEST(ArrayRead, FailuresLeaveTheArrayUntouched) {
 TEST(ArrayRead, ViewIsNamedAfterTheConverter) {
   std::vector<int> a(4, S);
   std::wstring e = Thrown([&] { StringToArray2<int>(L"1", a.data(), 0, 2, L";,"); });
-  EXPECT_TRUE(Contains(e, L"Имя массива \"")) << e;
-  EXPECT_TRUE(Contains(e, L"Utils::String::StringToArray2(const std::wstring&,int*,")) << e;
-  EXPECT_TRUE(Contains(e, L"File: \"mt/MT.Arrays.h\"")) << e;
+  EXPECT_TRUE(Has(e, L"Имя массива \"")) << e;
+  EXPECT_TRUE(Has(e, L"Utils::String::StringToArray2(const std::wstring&,int*,")) << e;
+  EXPECT_TRUE(Has(e, L"File: \"mt/MT.Arrays.h\"")) << e;
 }
 
 TEST(ArrayRead, NullArray) {
   std::wstring e = Thrown([] { StringToArray2<int>(L"1,2", nullptr, 1, 2, L";,"); });
-  EXPECT_TRUE(Contains(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
   e = Thrown([] { StringToArray3<int>(L"", nullptr, 1, 1, 2, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Отсутствует строка для преобразования.")) << e;
+  EXPECT_TRUE(Has(e, L"Отсутствует строка для преобразования.")) << e;
 }
 
 TEST(ArrayRead, OtherTypes) {
@@ -278,8 +268,8 @@ TEST(FillRows, RowWithoutItemsIsTheBlockCopysReport) {
   Utils::Array::Wrapper<int, 3> view(L"v", true, a, 2ull, 2ull, 2ull);
   const Utils::String::Rows3<int> planes{{{1}, {2}}, {{4}, {}}};
   const std::wstring e = Thrown([&] { view.FillRows(planes); });
-  EXPECT_TRUE(Contains(e, L"Utils::Array::Base<int,3>::Operations")) << e;
-  EXPECT_TRUE(Contains(e, L"\r\nОтсутствует количество элементов.")) << e;
+  EXPECT_TRUE(Has(e, L"Utils::Array::Base<int,3>::Operations")) << e;
+  EXPECT_TRUE(Has(e, L"\r\nОтсутствует количество элементов.")) << e;
   EXPECT_EQ(std::vector<int>(a, a + 9), (std::vector<int>{S, S, S, S, S, S, S, S, G}));
   // The same planes into a view that is full before the empty row: no failure.
   Utils::Array::Wrapper<int, 3> small(L"v", true, a, 1ull, 1ull, 3ull);
