@@ -154,6 +154,13 @@ TEST(Records, ReportNamesTheFunctionAndSizesAreChecked) {
   });
   EXPECT_TRUE(Has(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
   EXPECT_EQ(recs.buffers[0][0], L'#');
+  // Sizes whose product is 0 fit, however large the others are: nothing to store.
+  EXPECT_EQ(MT::Vector3ToMQLArrayW(recs.As<MT::_MQLSTRW>(), 1ull << 40, 1ull << 40, 0,
+                                   MT::Strings3{{{L"a"}}}),
+            0u);
+  EXPECT_EQ(MT::Vector2ToMQLArrayW(nullptr, 1ull << 63, 0, MT::Strings2{{L"a"}}), 0u);
+  EXPECT_EQ(recs.buffers[0][0], L'#');
+  EXPECT_TRUE(recs.CanariesIntact());
 }
 
 }  // namespace
