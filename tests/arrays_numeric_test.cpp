@@ -10,6 +10,7 @@
 
 #include "mt/MT.Arrays.h"
 #include "support/Reports.h"
+#include "support/StdOutCapture.h"
 
 namespace {
 
@@ -98,9 +99,11 @@ TEST(ArrayWrite, BadSizesAndNullDataAreReported) {
                      {1, 2, 0, nullptr}};
   for (const auto& z : zeros) {
     if (!z.position) continue;
+    TestSupport::StdOutCapture out;
     std::wstring e = Thrown([&] { Array2ToString<int>(a, z.d1, z.d2, L";,"); });
     EXPECT_TRUE(Has(e, L"Имя массива \"NoName\".\r\n")) << e;
     EXPECT_TRUE(Has(e, z.position)) << e;
+    EXPECT_EQ(out.Text(), TestSupport::Utf8(e));  // the zero-size report is printed as well
   }
   std::wstring e = Thrown([&] { Array3ToString<int>(a, 1, 2, 0, L"|;,"); });
   EXPECT_TRUE(Has(e, L"Измерение 2 не имеет размера!")) << e;
