@@ -158,19 +158,19 @@ std::wstring Array3ToString(T* const data, const unsigned __int64 d1, const unsi
   return Vector3ToString<T>(ArrayDetail::Copy3(data, d1, d2, d3), digits, separators);
 }
 
-// Value text to nested elements: split, then every item converted. Returns the items.
+// Value text to nested elements: split, then every item converted. Returns the items. The
+// items are converted as the splitter finds them, through one reused item text.
 template <class T>
 unsigned __int64 StringToVector2(const std::wstring& text, Rows2<T>& rows,
                                  const std::wstring& separators) {
-  Rows2<std::wstring> texts;
-  StringToVector2(text, texts, separators);
-  Rows2<T> out(texts.size());
-  unsigned __int64 count = 0;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    out[i].reserve(texts[i].size());
-    for (const auto& item : texts[i]) out[i].push_back(StringToNumberW<T>(item));
-    count += texts[i].size();
-  }
+  Rows2<T> out;
+  std::wstring item;
+  const unsigned __int64 count = ForEachItem2(
+      text, separators, [&] { out.emplace_back(); },
+      [&](const wchar_t* first, const wchar_t* last) {
+        item.assign(first, last);
+        out.back().push_back(StringToNumberW<T>(item));
+      });
   rows.swap(out);
   return count;
 }
@@ -178,18 +178,14 @@ unsigned __int64 StringToVector2(const std::wstring& text, Rows2<T>& rows,
 template <class T>
 unsigned __int64 StringToVector3(const std::wstring& text, Rows3<T>& planes,
                                  const std::wstring& separators) {
-  Rows3<std::wstring> texts;
-  StringToVector3(text, texts, separators);
-  Rows3<T> out(texts.size());
-  unsigned __int64 count = 0;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    out[i].resize(texts[i].size());
-    for (size_t j = 0; j < texts[i].size(); ++j) {
-      out[i][j].reserve(texts[i][j].size());
-      for (const auto& item : texts[i][j]) out[i][j].push_back(StringToNumberW<T>(item));
-      count += texts[i][j].size();
-    }
-  }
+  Rows3<T> out;
+  std::wstring item;
+  const unsigned __int64 count = ForEachItem3(
+      text, separators, [&] { out.emplace_back(); }, [&] { out.back().emplace_back(); },
+      [&](const wchar_t* first, const wchar_t* last) {
+        item.assign(first, last);
+        out.back().back().push_back(StringToNumberW<T>(item));
+      });
   planes.swap(out);
   return count;
 }

@@ -18,9 +18,12 @@ unsigned __int64 CheckSizes(const std::wstring& where, const unsigned __int64* s
       throw Utils::Error::ReportW<bool>(
           where, L"Измерение " + Decimal(i) + L" не имеет размера!", false);
   }
+  // A zero size makes the product 0, whatever the other sizes are.
+  for (unsigned i = 0; i < count; ++i)
+    if (sizes[i] == 0) return 0;
   for (unsigned i = 0; i < count; ++i) {
     const unsigned __int64 s = sizes[i];
-    if (s != 0 && product > static_cast<unsigned __int64>(-1) / s)
+    if (product > static_cast<unsigned __int64>(-1) / s)
       throw Utils::Error::ReportW<bool>(
           where,
           L"Произведение размеров измерений превышает " + Decimal(static_cast<unsigned __int64>(-1)) + L"!",

@@ -1,7 +1,5 @@
 #include "mt/MT.ValueText.h"
 
-#include <algorithm>
-
 #include "utils/Utils.Checking.h"
 #include "utils/Utils.Error.h"
 
@@ -31,32 +29,12 @@ const wchar_t* const kNoText = L"Отсутствует строка для пр
 const wchar_t* const kNoSeparator = L"Отсутствует разделитель значений.";
 const wchar_t* const kNoSeparators = L"Отсутствует разделители значений.";
 
-// Cuts [first, last) at every `cut` and appends the pieces, the last one too (it may be empty).
-unsigned long long AppendPieces(const std::wstring& text, size_t first, const size_t last, const wchar_t cut,
-                                Items& row) {
-  unsigned long long n = 0;
-  for (;;) {
-    size_t to = first;
-    while (to < last && text[to] != cut) ++to;
-    row.emplace_back(text, first, to - first);
-    ++n;
-    if (to >= last) return n;
-    first = to + 1;
-  }
-}
-
 // Appends the items, every one but the last followed by `separator`.
 void AppendJoined(std::wstring& text, const Items& items, const wchar_t separator) {
   for (size_t i = 0; i < items.size(); ++i) {
     if (i) text.push_back(separator);
     text += items[i];
   }
-}
-
-// Position of the first of a or b at or after `from` (the text holds one of them at its end).
-size_t FindEither(const std::wstring& text, size_t from, const wchar_t a, const wchar_t b) {
-  while (text[from] != a && text[from] != b) ++from;
-  return from;
 }
 
 }  // namespace
@@ -69,6 +47,16 @@ void CheckJoin1(const std::wstring& separators) {
 void CheckSplit1(const std::wstring& text, const std::wstring& separators) {
   if (text.empty()) SCRIVO_THROW_NAMED(kStringToVector, L"", kNoText, false);
   if (separators.empty()) SCRIVO_THROW_NAMED(kStringToVector, L"", kNoSeparator, false);
+}
+
+void CheckSplit2(const std::wstring& text, const std::wstring& separators) {
+  if (text.empty()) SCRIVO_THROW_NAMED(kStringToVector2, L"", kNoText, false);
+  if (separators.size() < 2) SCRIVO_THROW_NAMED(kStringToVector2, L"", kNoSeparators, false);
+}
+
+void CheckSplit3(const std::wstring& text, const std::wstring& separators) {
+  if (text.empty()) SCRIVO_THROW_NAMED(kStringToVector3, L"", kNoText, false);
+  if (separators.size() < 3) SCRIVO_THROW_NAMED(kStringToVector3, L"", kNoSeparators, false);
 }
 }  // namespace Detail
 
@@ -113,48 +101,25 @@ unsigned long long StringToVector(const std::wstring& text, Items& items, const 
 }
 
 unsigned long long StringToVector2(const std::wstring& text, Rows& rows, const std::wstring& separators) {
-  if (text.empty()) SCRIVO_THROW_NAMED(kStringToVector2, L"", kNoText, false);
-  if (separators.size() < 2) SCRIVO_THROW_NAMED(kStringToVector2, L"", kNoSeparators, false);
-  const wchar_t R = separators[0], I = separators[1];
-  std::wstring copy = text;
-  if (copy.back() != R) copy.push_back(R);
-
-  Rows out(static_cast<size_t>(std::count(copy.begin(), copy.end(), R)));
-  unsigned long long n = 0;
-  size_t start = 0;
-  for (Items& row : out) {
-    const size_t end = copy.find(R, start);  // this row's R
-    n += AppendPieces(copy, start, end, I, row);
-    start = end + 1;
-  }
+  Rows out;
+  const wchar_t* const base = text.data();
+  const unsigned long long n = ForEachItem2(
+      text, separators, [&] { out.emplace_back(); },
+      [&](const wchar_t* first, const wchar_t* last) {
+        out.back().emplace_back(text, size_t(first - base), size_t(last - first));
+      });
   rows.swap(out);
   return n;
 }
 
 unsigned long long StringToVector3(const std::wstring& text, Planes& planes, const std::wstring& separators) {
-  if (text.empty()) SCRIVO_THROW_NAMED(kStringToVector3, L"", kNoText, false);
-  if (separators.size() < 3) SCRIVO_THROW_NAMED(kStringToVector3, L"", kNoSeparators, false);
-  const wchar_t P = separators[0], R = separators[1], I = separators[2];
-  std::wstring copy = text;
-  if (copy.back() != P) copy.push_back(P);
-
-  const size_t nP = static_cast<size_t>(std::count(copy.begin(), copy.end(), P));
-  const size_t nR = static_cast<size_t>(std::count(copy.begin(), copy.end(), R));
-  const size_t rowsPerPlane = nR / nP + 1;
-  Planes out(nP, Rows(rowsPerPlane));
-  unsigned long long n = 0;
-  size_t start = 0;
-  for (Rows& plane : out) {
-    const size_t planeEnd = copy.find(P, start);  // this plane's P
-    size_t rowStart = start;
-    for (size_t taken = 0; taken < rowsPerPlane; ++taken) {
-      const size_t rowEnd = FindEither(copy, rowStart, P, R);
-      n += AppendPieces(copy, rowStart, rowEnd, I, plane[taken]);
-      if (rowEnd >= planeEnd) break;
-      rowStart = rowEnd + 1;
-    }
-    start = planeEnd + 1;
-  }
+  Planes out;
+  const wchar_t* const base = text.data();
+  const unsigned long long n = ForEachItem3(
+      text, separators, [&] { out.emplace_back(); }, [&] { out.back().emplace_back(); },
+      [&](const wchar_t* first, const wchar_t* last) {
+        out.back().back().emplace_back(text, size_t(first - base), size_t(last - first));
+      });
   planes.swap(out);
   return n;
 }

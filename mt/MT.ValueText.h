@@ -45,10 +45,26 @@ unsigned long long FindFirstOfSymbolsW(const std::wstring& text, const std::wstr
 template <typename F>
 unsigned long long ForEachItem(const std::wstring& text, const std::wstring& separators, F&& item);
 
+// Two-level split without item strings: row() at the start of every row, then item(first, last)
+// for each of its items, with the same cuts as StringToVector2 (its checks and reports). Returns
+// the number of items.
+template <typename R, typename F>
+unsigned long long ForEachItem2(const std::wstring& text, const std::wstring& separators, R&& row, F&& item);
+
+// Three-level split without item strings: plane() at the start of every plane, then row() for
+// each of the plane's rows (the rows-per-plane number of them, those without text too) with
+// item(first, last) for each of the row's items; the same cuts as StringToVector3 (its checks
+// and reports). Returns the number of items.
+template <typename P, typename R, typename F>
+unsigned long long ForEachItem3(const std::wstring& text, const std::wstring& separators, P&& plane, R&& row,
+                                F&& item);
+
 namespace Detail {
-// The argument checks of VectorToString and StringToVector, with their reports.
+// The argument checks of VectorToString and of the splitters, with their reports.
 void CheckJoin1(const std::wstring& separators);
 void CheckSplit1(const std::wstring& text, const std::wstring& separators);
+void CheckSplit2(const std::wstring& text, const std::wstring& separators);
+void CheckSplit3(const std::wstring& text, const std::wstring& separators);
 }  // namespace Detail
 
 template <typename F>
@@ -66,6 +82,78 @@ unsigned long long ForEachItem(const std::wstring& text, const std::wstring& sep
     ++n;
     if (to == end || to + 1 == end) break;  // no separator left, or the text's own final one
     from = to + 1;
+  }
+  return n;
+}
+
+template <typename R, typename F>
+unsigned long long ForEachItem2(const std::wstring& text, const std::wstring& separators, R&& row, F&& item) {
+  Detail::CheckSplit2(text, separators);
+  const wchar_t r = separators[0], i = separators[1];
+  const wchar_t* const end = text.data() + text.size();
+  unsigned long long n = 0;
+  const wchar_t* from = text.data();
+  for (;;) {
+    row();
+    const wchar_t* to;
+    for (;;) {  // the row's items: cut at i up to the row's r (or the text's end)
+      to = from;
+      while (to != end && *to != r && *to != i) ++to;
+      item(from, to);
+      ++n;
+      if (to == end || *to == r) break;
+      from = to + 1;
+    }
+    if (to == end || to + 1 == end) break;  // no r left, or the text's own final one
+    from = to + 1;
+  }
+  return n;
+}
+
+template <typename P, typename R, typename F>
+unsigned long long ForEachItem3(const std::wstring& text, const std::wstring& separators, P&& plane, R&& row,
+                                F&& item) {
+  Detail::CheckSplit3(text, separators);
+  const wchar_t p = separators[0], r = separators[1], i = separators[2];
+  const wchar_t* const begin = text.data();
+  const wchar_t* const end = begin + text.size();
+  // Counted as in the text with p appended when it does not end with p.
+  unsigned long long planes = 0, rows = 0;
+  for (const wchar_t* c = begin; c != end; ++c) {
+    planes += *c == p;
+    rows += *c == r;
+  }
+  if (end[-1] != p) {
+    ++planes;
+    rows += r == p;
+  }
+  const unsigned long long rowsPerPlane = rows / planes + 1;
+  unsigned long long n = 0;
+  const wchar_t* start = begin;
+  for (;;) {
+    plane();
+    const wchar_t* planeEnd = start;  // the plane's p (or the text's end)
+    while (planeEnd != end && *planeEnd != p) ++planeEnd;
+    const wchar_t* from = start;
+    unsigned long long taken = 0;
+    while (taken < rowsPerPlane) {
+      row();
+      ++taken;
+      const wchar_t* to;
+      for (;;) {  // the row's items: cut at i up to the row's r or p (or the text's end)
+        to = from;
+        while (to != end && *to != p && *to != r && *to != i) ++to;
+        item(from, to);
+        ++n;
+        if (to == end || *to == p || *to == r) break;
+        from = to + 1;
+      }
+      if (to >= planeEnd) break;
+      from = to + 1;
+    }
+    for (; taken < rowsPerPlane; ++taken) row();  // rows the plane's text does not hold
+    if (planeEnd == end || planeEnd + 1 == end) break;
+    start = planeEnd + 1;
   }
   return n;
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -15,21 +14,12 @@
 #include "mt/MT.MqlString.h"
 #include "mt/MT.StringArrays.h"
 #include "utils/Utils.Scrivo.h"
+#include "support/Reports.h"
 
 namespace {
 
-std::wstring Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::wstring& e) {
-    return e;
-  }
-  return L"<nothing thrown>";
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-  return text.find(part) != std::wstring::npos;
-}
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 class Workers : public ::testing::Test {
  protected:
@@ -46,7 +36,7 @@ TEST_F(Workers, NumericArraysWriteAndReadBack) {
   EXPECT_EQ(doc.GetKeyString(L"a"), L"1,2,3;4,5,6");
   MT::Values::SetKeyArray3<int>(doc, L"a", a, 3, 1, 2);  // replaces the whole value
   EXPECT_EQ(doc.GetKeyString(L"a"), L"1,2|3,4|5,6");
-  EXPECT_TRUE(Contains(doc.sText, L"[Main]\r\nold=1\r\na=1,2|3,4|5,6\r\n[End]\r\n")) << doc.sText;
+  EXPECT_TRUE(Has(doc.sText, L"[Main]\r\nold=1\r\na=1,2|3,4|5,6\r\n[End]\r\n")) << doc.sText;
 
   int back[7] = {0, 0, 0, 0, 0, 0, 99};
   EXPECT_EQ(MT::Values::GetKeyArray3<int>(doc, L"a", back, 3, 1, 2), 6u);
@@ -78,16 +68,16 @@ TEST_F(Workers, FailuresLeaveDocumentAndArrayAlone) {
   const std::wstring before = doc.sText;
   int a[] = {1, 2};
   std::wstring e = Thrown([&] { MT::Values::SetKeyArray2<int>(doc, L"old", a, 1, 0); });
-  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"Измерение 1 не имеет размера!")) << e;
   e = Thrown([&] { MT::Values::SetKeyArray3<int>(doc, L"old", nullptr, 1, 1, 1); });
-  EXPECT_TRUE(Contains(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
   EXPECT_EQ(doc.sText, before);
 
   e = Thrown([&] { MT::Values::GetKeyArray2<int>(doc, L"none", a, 1, 2); });
-  EXPECT_TRUE(Contains(e, L"Попытка чтения несуществующего ключа: \"none\".")) << e;
+  EXPECT_TRUE(Has(e, L"Попытка чтения несуществующего ключа: \"none\".")) << e;
   doc.SetKeyString(L"bad", L"1,2;3,x");
   e = Thrown([&] { MT::Values::GetKeyArray2<int>(doc, L"bad", a, 1, 2); });
-  EXPECT_TRUE(Contains(e, L"Строка \"x\" не является числом.")) << e;
+  EXPECT_TRUE(Has(e, L"Строка \"x\" не является числом.")) << e;
   EXPECT_EQ(a[0], 1);
   EXPECT_EQ(a[1], 2);
 }
@@ -114,7 +104,7 @@ TEST_F(Workers, StringArraysThroughPointers) {
   MT::Values::SetKeyStringArrayW(doc, L"u", w, 0);
   EXPECT_EQ(doc.GetKeyString(L"u"), L"");
   std::wstring e = Thrown([&] { MT::Values::GetKeyStringArrayW(doc, L"u", bufs, 4, 16); });
-  EXPECT_TRUE(Contains(e, L"Отсутствует строка для преобразования.")) << e;
+  EXPECT_TRUE(Has(e, L"Отсутствует строка для преобразования.")) << e;
 
   MT::Values::SetKeyStringArray2W(doc, L"z", nullptr, 3, 0);
   EXPECT_EQ(doc.GetKeyString(L"z"), L";;");
@@ -129,13 +119,13 @@ TEST_F(Workers, LineBreaksInItemsAreRefusedBeforeTheDocumentChanges) {
   const std::wstring before = doc.sText;
   const wchar_t* w[] = {L"a", L"b\r\nc=1"};
   std::wstring e = Thrown([&] { MT::Values::SetKeyStringArrayW(doc, L"old", w, 2); });
-  EXPECT_TRUE(Contains(e, L"содержит символ конца строки (CR или LF).")) << e;
+  EXPECT_TRUE(Has(e, L"содержит символ конца строки (CR или LF).")) << e;
   std::wstring text = L"x\ny";
   MT::_MQLSTRW rec[1];
   rec[0].nSize = 0;
   rec[0].pBuffer = &text[0];
   e = Thrown([&] { MT::Values::SetKeyStringArray3MW(doc, L"old", rec, 1, 1, 1); });
-  EXPECT_TRUE(Contains(e, L"содержит символ конца строки (CR или LF).")) << e;
+  EXPECT_TRUE(Has(e, L"содержит символ конца строки (CR или LF).")) << e;
   EXPECT_EQ(doc.sText, before);
 }
 

@@ -1,13 +1,16 @@
 // Two- and three-dimensional numeric arrays: caller memory to value text and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "mt/MT.Arrays.h"
+#include "support/Reports.h"
+#include "support/StdOutCapture.h"
 
 namespace {
 
@@ -19,18 +22,8 @@ using Utils::String::StringToArray3;
 const int S = -77;  // sentinel of untouched elements
 const int G = 0x5EAF00D;  // guard after the last element
 
-std::wstring Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::wstring& e) {
-    return e;
-  }
-  return L"<nothing thrown>";
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-  return text.find(part) != std::wstring::npos;
-}
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 // ---- writers ----
 
@@ -106,22 +99,24 @@ TEST(ArrayWrite, BadSizesAndNullDataAreReported) {
                      {1, 2, 0, nullptr}};
   for (const auto& z : zeros) {
     if (!z.position) continue;
+    TestSupport::StdOutCapture out;
     std::wstring e = Thrown([&] { Array2ToString<int>(a, z.d1, z.d2, L";,"); });
-    EXPECT_TRUE(Contains(e, L"Имя массива \"NoName\".\r\n")) << e;
-    EXPECT_TRUE(Contains(e, z.position)) << e;
+    EXPECT_TRUE(Has(e, L"Имя массива \"NoName\".\r\n")) << e;
+    EXPECT_TRUE(Has(e, z.position)) << e;
+    EXPECT_EQ(out.Text(), TestSupport::Utf8(e));  // the zero-size report is printed as well
   }
   std::wstring e = Thrown([&] { Array3ToString<int>(a, 1, 2, 0, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Измерение 2 не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"Измерение 2 не имеет размера!")) << e;
   e = Thrown([&] { Array3ToString<double>(nullptr, 1, 1, 1, 3, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
   const unsigned __int64 end = static_cast<unsigned __int64>(-1);
   e = Thrown([&] { Array2ToString<int>(a, 2, end, L";,"); });
-  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"Измерение 1 не имеет размера!")) << e;
   e = Thrown([&] { Array3ToString<int>(a, 1ull << 32, 1ull << 32, 2, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
+  EXPECT_TRUE(Has(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
   std::vector<int> b(4, S);
   e = Thrown([&] { StringToArray3<int>(L"1,2", b.data(), 1, end - 1, 2, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Измерение 1 не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"Измерение 1 не имеет размера!")) << e;
   EXPECT_EQ(b, std::vector<int>(4, S));
 }
 
@@ -137,9 +132,9 @@ TEST(ArrayWrite, TypedJoinersMatchTheItemJoiners) {
   EXPECT_EQ(Vector2ToString<int>(Utils::String::Rows2<int>{}, L";,"), L"");
   // Too few separators: the item joiners' own report.
   const std::wstring expected = Thrown([] { Vector3ToString(Utils::String::Planes{}, L";,"); });
-  EXPECT_TRUE(Contains(expected, L"Отсутствует")) << expected;
+  EXPECT_TRUE(Has(expected, L"Отсутствует")) << expected;
   EXPECT_EQ(Thrown([&] { Vector3ToString<double>(planes, 1, L";,"); }), expected);
-  EXPECT_NE(Thrown([&] { Vector2ToString<int>(rows, L";"); }), L"<nothing thrown>");
+  EXPECT_FALSE(Thrown([&] { Vector2ToString<int>(rows, L";"); }).empty());
 }
 
 // ---- readers ----
@@ -207,7 +202,7 @@ TEST(ArrayRead, FailuresLeaveTheArrayUntouched) {
     std::wstring e =
         c.dims == 2 ? Thrown([&] { StringToArray2<int>(c.text, a.data(), c.d1, c.d2, L";,"); })
                     : Thrown([&] { StringToArray3<int>(c.text, a.data(), c.d1, c.d2, c.d3, L"|;,"); });
-    EXPECT_TRUE(Contains(e, c.message)) << c.text << "\n" << e;
+    EXPECT_TRUE(Has(e, c.message)) << c.text << "\n" << e;
     EXPECT_EQ(a, (std::vector<int>{S, S, S, S, S, S, S, S, G})) << c.text;
   }
 }
@@ -215,16 +210,16 @@ TEST(ArrayRead, FailuresLeaveTheArrayUntouched) {
 TEST(ArrayRead, ViewIsNamedAfterTheConverter) {
   std::vector<int> a(4, S);
   std::wstring e = Thrown([&] { StringToArray2<int>(L"1", a.data(), 0, 2, L";,"); });
-  EXPECT_TRUE(Contains(e, L"Имя массива \"")) << e;
-  EXPECT_TRUE(Contains(e, L"Utils::String::StringToArray2(const std::wstring&,int*,")) << e;
-  EXPECT_TRUE(Contains(e, L"File: \"mt/MT.Arrays.h\"")) << e;
+  EXPECT_TRUE(Has(e, L"Имя массива \"")) << e;
+  EXPECT_TRUE(Has(e, L"Utils::String::StringToArray2(const std::wstring&,int*,")) << e;
+  EXPECT_TRUE(Has(e, L"File: \"mt/MT.Arrays.h\"")) << e;
 }
 
 TEST(ArrayRead, NullArray) {
   std::wstring e = Thrown([] { StringToArray2<int>(L"1,2", nullptr, 1, 2, L";,"); });
-  EXPECT_TRUE(Contains(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
   e = Thrown([] { StringToArray3<int>(L"", nullptr, 1, 1, 2, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"Отсутствует строка для преобразования.")) << e;
+  EXPECT_TRUE(Has(e, L"Отсутствует строка для преобразования.")) << e;
 }
 
 TEST(ArrayRead, OtherTypes) {
@@ -278,13 +273,157 @@ TEST(FillRows, RowWithoutItemsIsTheBlockCopysReport) {
   Utils::Array::Wrapper<int, 3> view(L"v", true, a, 2ull, 2ull, 2ull);
   const Utils::String::Rows3<int> planes{{{1}, {2}}, {{4}, {}}};
   const std::wstring e = Thrown([&] { view.FillRows(planes); });
-  EXPECT_TRUE(Contains(e, L"Utils::Array::Base<int,3>::Operations")) << e;
-  EXPECT_TRUE(Contains(e, L"\r\nОтсутствует количество элементов.")) << e;
+  EXPECT_TRUE(Has(e, L"Utils::Array::Base<int,3>::Operations")) << e;
+  EXPECT_TRUE(Has(e, L"\r\nОтсутствует количество элементов.")) << e;
   EXPECT_EQ(std::vector<int>(a, a + 9), (std::vector<int>{S, S, S, S, S, S, S, S, G}));
   // The same planes into a view that is full before the empty row: no failure.
   Utils::Array::Wrapper<int, 3> small(L"v", true, a, 1ull, 1ull, 3ull);
   EXPECT_EQ(small.FillRows(planes), 3u);
   EXPECT_EQ(std::vector<int>(a, a + 4), (std::vector<int>{1, 2, 4, S}));
+}
+
+}  // namespace
+
+namespace {
+
+// The splitters cut by scanning the text once; these are the cuts written out step by step on a
+// copy of the text, as plain as possible, to compare them with.
+using Utils::String::Planes;
+using Utils::String::Rows;
+
+Rows Cut2(std::wstring copy, wchar_t r, wchar_t i) {
+  if (copy.back() != r) copy.push_back(r);
+  Rows rows;
+  size_t start = 0;
+  while (start < copy.size()) {
+    const size_t end = copy.find(r, start);
+    rows.emplace_back();
+    for (size_t from = start;;) {
+      size_t to = from;
+      while (to < end && copy[to] != i) ++to;
+      rows.back().push_back(copy.substr(from, to - from));
+      if (to >= end) break;
+      from = to + 1;
+    }
+    start = end + 1;
+  }
+  return rows;
+}
+
+Planes Cut3(std::wstring copy, wchar_t p, wchar_t r, wchar_t i) {
+  if (copy.back() != p) copy.push_back(p);
+  const size_t np = std::count(copy.begin(), copy.end(), p);
+  const size_t nr = std::count(copy.begin(), copy.end(), r);
+  const size_t perPlane = nr / np + 1;
+  Planes planes(np, Rows(perPlane));
+  size_t start = 0;
+  for (Rows& plane : planes) {
+    const size_t planeEnd = copy.find(p, start);
+    size_t rowStart = start;
+    for (size_t taken = 0; taken < perPlane; ++taken) {
+      size_t rowEnd = rowStart;
+      while (copy[rowEnd] != p && copy[rowEnd] != r) ++rowEnd;
+      for (size_t from = rowStart;;) {
+        size_t to = from;
+        while (to < rowEnd && copy[to] != i) ++to;
+        plane[taken].push_back(copy.substr(from, to - from));
+        if (to >= rowEnd) break;
+        from = to + 1;
+      }
+      if (rowEnd >= planeEnd) break;
+      rowStart = rowEnd + 1;
+    }
+    start = planeEnd + 1;
+  }
+  return planes;
+}
+
+template <class V>
+unsigned __int64 Items(const V& v) {
+  if constexpr (std::is_same<V, std::wstring>::value) {
+    return 1;
+  } else {
+    unsigned __int64 n = 0;
+    for (const auto& e : v) n += Items(e);
+    return n;
+  }
+}
+
+int Number(const std::wstring& s) { return s.empty() ? 0 : std::stoi(s); }
+
+// Every text of up to seven characters over one digit and the three separators: the item and
+// typed splitters give the same rows, planes and counts as the plain cuts.
+TEST(Splitters, EveryShortTextCutsAsWrittenOut) {
+  const wchar_t alphabet[] = {L'1', L',', L';', L'|'};
+  std::vector<std::wstring> texts;
+  for (size_t length = 1; length <= 7; ++length) {
+    size_t total = 1;
+    for (size_t k = 0; k < length; ++k) total *= 4;
+    for (size_t code = 0; code < total; ++code) {
+      std::wstring t;
+      for (size_t k = 0, c = code; k < length; ++k, c /= 4) t += alphabet[c % 4];
+      texts.push_back(t);
+    }
+  }
+  for (const std::wstring& t : texts) {
+    const Planes planes = Cut3(t, L'|', L';', L',');
+    Planes got3{{{L"stale"}}};
+    ASSERT_EQ(Utils::String::StringToVector3(t, got3, L"|;,"), Items(planes)) << t;
+    ASSERT_EQ(got3, planes) << t;
+    Utils::String::Rows3<int> typed3{{{7}}};
+    ASSERT_EQ(Utils::String::StringToVector3<int>(t, typed3, L"|;,"), Items(planes)) << t;
+    ASSERT_EQ(typed3.size(), planes.size()) << t;
+    for (size_t p = 0; p < planes.size(); ++p) {
+      ASSERT_EQ(typed3[p].size(), planes[p].size()) << t;
+      for (size_t r = 0; r < planes[p].size(); ++r) {
+        ASSERT_EQ(typed3[p][r].size(), planes[p][r].size()) << t;
+        for (size_t k = 0; k < planes[p][r].size(); ++k)
+          ASSERT_EQ(typed3[p][r][k], Number(planes[p][r][k])) << t;
+      }
+    }
+
+    const Rows rows = Cut2(t, L';', L',');
+    Rows got2{{L"stale"}};
+    ASSERT_EQ(Utils::String::StringToVector2(t, got2, L";,"), Items(rows)) << t;
+    ASSERT_EQ(got2, rows) << t;
+    if (t.find(L'|') != std::wstring::npos) continue;  // "|" is no separator of two levels: no number
+    Utils::String::Rows2<int> typed2{{7}};
+    ASSERT_EQ(Utils::String::StringToVector2<int>(t, typed2, L";,"), Items(rows)) << t;
+    ASSERT_EQ(typed2.size(), rows.size()) << t;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      ASSERT_EQ(typed2[r].size(), rows[r].size()) << t;
+      for (size_t k = 0; k < rows[r].size(); ++k) ASSERT_EQ(typed2[r][k], Number(rows[r][k])) << t;
+    }
+  }
+}
+
+// The typed splitters fail as the item splitters do, with the same reports, and keep what their
+// output held.
+TEST(Splitters, TypedFailuresAreTheItemSplittersReports) {
+  struct F {
+    const wchar_t* text;
+    const wchar_t* separators;
+  };
+  const F twos[] = {{L"", L";,"}, {L"1", L""}, {L"1", L";"}};
+  for (const auto& f : twos) {
+    Rows rows;
+    const std::wstring expected = Thrown([&] { Utils::String::StringToVector2(f.text, rows, f.separators); });
+    Utils::String::Rows2<int> typed{{5}};
+    EXPECT_EQ(Thrown([&] { Utils::String::StringToVector2<int>(f.text, typed, f.separators); }), expected);
+    EXPECT_EQ(typed, (Utils::String::Rows2<int>{{5}}));
+  }
+  const F threes[] = {{L"", L"|;,"}, {L"1", L""}, {L"1", L"|;"}};
+  for (const auto& f : threes) {
+    Planes planes;
+    const std::wstring expected = Thrown([&] { Utils::String::StringToVector3(f.text, planes, f.separators); });
+    Utils::String::Rows3<int> typed{{{5}}};
+    EXPECT_EQ(Thrown([&] { Utils::String::StringToVector3<int>(f.text, typed, f.separators); }), expected);
+    EXPECT_EQ(typed, (Utils::String::Rows3<int>{{{5}}}));
+  }
+  Utils::String::Rows3<int> typed{{{5}}};
+  EXPECT_TRUE(Has(Thrown([&] { Utils::String::StringToVector3<int>(L"1;2|3,y", typed, L"|;,"); }),
+                  L"Строка \"y\" не является числом."));
+  EXPECT_EQ(typed, (Utils::String::Rows3<int>{{{5}}}));
 }
 
 }  // namespace

@@ -3,28 +3,18 @@
 #include <windows.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "mt/MT.MqlString.h"
+#include "support/Reports.h"
 
 namespace {
 
 const unsigned kCap = 8;  // characters per buffer in the reader fixtures
 
-std::wstring Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::wstring& e) {
-    return e;
-  }
-  return L"<nothing thrown>";
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-  return text.find(part) != std::wstring::npos;
-}
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 // ---- records ----
 
@@ -95,7 +85,7 @@ TEST(Records, WriteReadsOnlyTheTexts) {
   EXPECT_EQ(items, (MT::Strings1{L"x", L""}));
 
   std::wstring e = Thrown([&] { MT::MQLArrayToVectorW(items, nullptr, 1); });
-  EXPECT_TRUE(Contains(e, L"Указатель на массив строк не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на массив строк не инициализирован!")) << e;
 }
 
 TEST(Records, ReadCutsToSizeAndSkipsUnusableRecords) {
@@ -140,7 +130,7 @@ TEST(Records, ReadCutsToSizeAndSkipsUnusableRecords) {
   }
 
   std::wstring e = Thrown([&] { MT::VectorToMQLArrayW(nullptr, 1, MT::Strings1{L"a"}); });
-  EXPECT_TRUE(Contains(e, L"Указатель на массив строк не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на массив строк не инициализирован!")) << e;
 }
 
 }  // namespace
@@ -151,19 +141,26 @@ TEST(Records, ReportNamesTheFunctionAndSizesAreChecked) {
   MT::Strings1 items;
   std::wstring e = Thrown([&] { MT::MQLArrayToVectorW(items, nullptr, 2); });
   EXPECT_EQ(e.find(L"Ошибка в методе \"unsigned __int64 __cdecl MT::MQLArrayToVectorW("), 0u) << e;
-  EXPECT_TRUE(Contains(e, L"File: \"mt/MT.MqlString.cpp\"")) << e;
-  EXPECT_TRUE(Contains(e, L"\n\nУказатель на массив строк не инициализирован!\n")) << e;
+  EXPECT_TRUE(Has(e, L"File: \"mt/MT.MqlString.cpp\"")) << e;
+  EXPECT_TRUE(Has(e, L"\n\nУказатель на массив строк не инициализирован!\n")) << e;
 
   Records<wchar_t> recs({8, 8, 8});
   const unsigned __int64 end = static_cast<unsigned __int64>(-1);
   e = Thrown([&] { MT::Strings2 rows; MT::MQLArrayToVector2W(rows, recs.As<MT::_MQLSTRW>(), 1, end); });
-  EXPECT_TRUE(Contains(e, L"\n\nИзмерение 1 не имеет размера!\n")) << e;
+  EXPECT_TRUE(Has(e, L"\n\nИзмерение 1 не имеет размера!\n")) << e;
   e = Thrown([&] {
     MT::Vector3ToMQLArrayW(recs.As<MT::_MQLSTRW>(), 1ull << 40, 1ull << 40, 1,
                            MT::Strings3{{{L"a"}}});
   });
-  EXPECT_TRUE(Contains(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
+  EXPECT_TRUE(Has(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
   EXPECT_EQ(recs.buffers[0][0], L'#');
+  // Sizes whose product is 0 fit, however large the others are: nothing to store.
+  EXPECT_EQ(MT::Vector3ToMQLArrayW(recs.As<MT::_MQLSTRW>(), 1ull << 40, 1ull << 40, 0,
+                                   MT::Strings3{{{L"a"}}}),
+            0u);
+  EXPECT_EQ(MT::Vector2ToMQLArrayW(nullptr, 1ull << 63, 0, MT::Strings2{{L"a"}}), 0u);
+  EXPECT_EQ(recs.buffers[0][0], L'#');
+  EXPECT_TRUE(recs.CanariesIntact());
 }
 
 }  // namespace

@@ -3,30 +3,20 @@
 #include <windows.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "mt/MT.MqlString.h"
 #include "mt/MT.StringArrays.h"
+#include "support/Reports.h"
 
 namespace {
 
 const wchar_t kFill = L'#';
 const unsigned kCap = 8;  // characters per buffer in the reader fixtures
 
-std::wstring Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::wstring& e) {
-    return e;
-  }
-  return L"<nothing thrown>";
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-  return text.find(part) != std::wstring::npos;
-}
+using TestSupport::Has;
+using TestSupport::Thrown;
 
 // Wide buffers of kCap characters, each followed by a guard of kCap characters.
 struct WideBuffers {
@@ -114,30 +104,30 @@ TEST(StringArrayWrite, NullElementIsEmptyItemAndNullArrayIsReported) {
   const wchar_t* items[] = {L"a", nullptr, L"b"};
   EXPECT_EQ(Utils::String::StringArrayToStringW(items, 3, L","), L"a,,b");
   std::wstring e = Thrown([] { Utils::String::StringArrayToStringW(nullptr, 2, L","); });
-  EXPECT_TRUE(Contains(e, L"Указатель на массив строк не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на массив строк не инициализирован!")) << e;
   e = Thrown([] { Utils::String::StringArray2ToStringW(nullptr, 2, 1, L";,"); });
-  EXPECT_TRUE(Contains(e, L"Указатель на массив строк не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на массив строк не инициализирован!")) << e;
 }
 
 TEST(StringArrayWrite, LineBreaksAndBadSizesAreRefused) {
   const wchar_t* cr[] = {L"a", L"b\rc"};
   const wchar_t* lf[] = {L"a\n"};
   std::wstring e = Thrown([&] { Utils::String::StringArrayToStringW(cr, 2, L","); });
-  EXPECT_TRUE(Contains(e, L"содержит символ конца строки (CR или LF).")) << e;
+  EXPECT_TRUE(Has(e, L"содержит символ конца строки (CR или LF).")) << e;
   e = Thrown([&] { Utils::String::StringArray2ToStringW(lf, 1, 1, L";,"); });
-  EXPECT_TRUE(Contains(e, L"содержит символ конца строки (CR или LF).")) << e;
+  EXPECT_TRUE(Has(e, L"содержит символ конца строки (CR или LF).")) << e;
 
   const wchar_t* one[] = {L"a"};
   const unsigned __int64 end1 = static_cast<unsigned __int64>(-1);
   const unsigned __int64 end2 = static_cast<unsigned __int64>(-2);
   e = Thrown([&] { Utils::String::StringArray2ToStringW(one, 1, end1, L";,"); });
-  EXPECT_TRUE(Contains(e, L"не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"не имеет размера!")) << e;
   e = Thrown([&] { Utils::String::StringArray3ToStringW(one, end2, 1, 1, L"|;,"); });
-  EXPECT_TRUE(Contains(e, L"не имеет размера!")) << e;
+  EXPECT_TRUE(Has(e, L"не имеет размера!")) << e;
   e = Thrown([&] {
     Utils::String::StringArray2ToStringW(one, 1ull << 32, 1ull << 32, L";,");
   });
-  EXPECT_TRUE(Contains(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
+  EXPECT_TRUE(Has(e, L"Произведение размеров измерений превышает 18446744073709551615!")) << e;
 }
 
 TEST(StringArrayWrite, AnsiFormsConvertFromTheCodePage) {
@@ -207,10 +197,10 @@ TEST(StringArrayRead, EmbeddedNulCutsTheText) {
 TEST(StringArrayRead, FailuresLeaveTheBuffersUntouched) {
   WideBuffers b(2);
   std::wstring e = Thrown([&] { Utils::String::StringToStringArrayW(L"", b.ptrs.data(), 2, kCap, L","); });
-  EXPECT_TRUE(Contains(e, L"Отсутствует строка для преобразования.")) << e;
+  EXPECT_TRUE(Has(e, L"Отсутствует строка для преобразования.")) << e;
   EXPECT_EQ(b.Text(0), kUntouched);
   e = Thrown([&] { Utils::String::StringToStringArray2W(L"a", nullptr, 1, 1, kCap, L";,"); });
-  EXPECT_TRUE(Contains(e, L"Указатель на массив строк не инициализирован!")) << e;
+  EXPECT_TRUE(Has(e, L"Указатель на массив строк не инициализирован!")) << e;
   // Nothing to store: a null array is fine.
   EXPECT_EQ(Utils::String::StringToStringArrayW(L"a", nullptr, 0, kCap, L","), 0u);
   // A null buffer takes its place but receives nothing.
