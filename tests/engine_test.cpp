@@ -1145,8 +1145,10 @@ TEST(EngineModel, RandomWritesReadBack) {
       for (const auto& section : model) {
         if (section.first.empty())
           again.SectionClose();
-        else
+        else if (section.first.find(L'=') == std::wstring::npos)
           again.SectionOpen(section.first, L"DEFAULT");
+        else  // a section of the start text whose name no writer takes (such as "=" from a line "#=")
+          again.sSection = section.first;
         for (const auto& kv : section.second) {
           EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
                                              << "]";

@@ -1205,7 +1205,7 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
 
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
   NewLineSectionTag();
-  if (nVariant == kNone || !UsableName(name)) return kNone;
+  if (nVariant == kNone) return kNone;
   const size_t h = Index().Header(name);
   return h == std::wstring::npos ? kNone : h;
 }
