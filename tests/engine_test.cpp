@@ -75,6 +75,9 @@ std::vector<Golden> GoldenRows() {
       {"closing tag inside a name", L"[a]b]\r\n", L"[]", L"// [a]b]\r\n", 0,
        {{kSection, L"Парсер обнаружил в имени секции тег \"[a]b]\r\n\" тег (]), закрывающий раздел."}}},
       {"second pair chosen first", L"<S>\r\n[T]\r\nk=1\r\n", L"[]<>", L"<S>\r\n// [T]\r\nk=1\r\n", 1, {}},
+      {"a refused header chooses no pair", L"<\r\n<a[b>\r\n[A]\r\n", L"[]<>", L"// <\r\n// <a[b>\r\n[A]\r\n", 0,
+       {{kSection, L"Парсер не обнаружил имени раздела после его объявления."},
+        {kSection, L"Парсер обнаружил в имени секции \"[a[b]\r\n\" тег ([), открывающий раздел."}}},
       {"pair without closing tag", L"#Main  \r\nk=1\r\n#End\r\n", L"# ", L"#Main\r\nk=1\r\n#End\r\n", 1, {}},
       {"double slash in a value", L"t=0\r\npath=a//b\r\n", L"[]", L"t=0\r\npath=a\r\n//b\r\n", 2, {}},
       {"three slashes", L"t=0\r\n/// x\r\n", L"[]", L"t=0\r\n// /\r\n// x\r\n", 1, {}},
@@ -743,6 +746,7 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       continue;
     }
     bool header = false;
+    const bool choosing = r.nVariant == kNone;
     if (r.nVariant != kNone) {
       header = line.find(r.sTags[2 * r.nVariant]) != std::wstring::npos;
     } else {
@@ -765,7 +769,10 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
         while (!h.empty() && h.back() == L' ') h.pop_back();
       }
       t.replace(pos, line.size(), h);
-      if (!r.CheckSection(name)) t.insert(pos, L"// ");
+      if (!r.CheckSection(name)) {
+        t.insert(pos, L"// ");
+        if (choosing) r.nVariant = kNone;  // a refused line chooses no pair
+      }
       pos = t.find(L"\r\n", pos) + 2;
       continue;
     }
@@ -1143,12 +1150,17 @@ TEST(EngineModel, RandomWritesReadBack) {
       EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.sText.begin(), doc.sText.end());
       size_t total = 0;
       for (const auto& section : model) {
-        if (section.first.empty())
+        if (section.first.empty()) {
           again.SectionClose();
-        else if (section.first.find(L'=') == std::wstring::npos)
-          again.SectionOpen(section.first, L"DEFAULT");
-        else  // a section of the start text whose name no writer takes (such as "=" from a line "#=")
-          again.sSection = section.first;
+        } else {
+          try {
+            again.SectionOpen(section.first, L"DEFAULT");
+          } catch (const std::wstring&) {
+            // A section of the start text whose name no writer takes (such as "=" from a line
+            // "#=", or "//x" from a first line "#//x"): made current directly.
+            again.sSection = section.first;
+          }
+        }
         for (const auto& kv : section.second) {
           EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
                                              << "]";
@@ -1169,7 +1181,7 @@ TEST(EngineModel, RandomWritesReadBack) {
       std::string calls;
       for (wchar_t c : log + L"end: " + doc.sText)
         calls += c == L'\r' ? std::string("\\r") : c < 32 && c != L'\n' ? "\\x" + std::to_string(c) : c < 128 ? std::string(1, static_cast<char>(c)) : std::string("?");
-      ADD_FAILURE() << "round " << round << " calls:\n" << calls;
+      ADD_FAILURE() << "round " << round << " tags " << std::string(tags.begin(), tags.end()) << " calls:\n" << calls;
       break;
     }
   }

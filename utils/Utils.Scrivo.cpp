@@ -696,6 +696,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       }
 
       bool header = false;
+      const bool choosing = nVariant == kNone;  // this line may choose the pair
       if (nVariant != kNone) {
         if (!haveTags) {
           const std::wstring t = CurrentTags();
@@ -732,7 +733,15 @@ unsigned long long Tavrin::LineLoop(bool validate) {
           h.assign(line, len);
           while (!h.empty() && h.back() == L' ') h.pop_back();
         }
-        if (!CheckSection(name)) y += L"// ";
+        if (!CheckSection(name)) {
+          y += L"// ";
+          if (choosing) {
+            // A refused line chooses nothing: the next check of the saved text will not see it
+            // as a header either, so the next line decides as it will then.
+            nVariant = kNone;
+            haveTags = false;
+          }
+        }
         y += h;
         y += L"\r\n";
         pos = next;
