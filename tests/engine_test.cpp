@@ -98,6 +98,8 @@ std::vector<Golden> GoldenRows() {
         {kKey, L"Парсер обнаружил в имени ключа зарезервированное слово \"End\"." + ident + L"S.EndTime\""},
         {kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"S.k$\""}}},
       {"spaces of a key are dropped before the checks", L"x y=1\r\n", L"[]", L"xy=1\r\n", 1, {}},
+      {"tabs that would begin a comment stay", L"\t//[x]\r\n", L"[]", L"// \t//[x]\r\n", 0,
+       {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
       {"tabs that would join a comment mark stay", L"t=0\r\n[a*\t/b]\r\n*\t/[x]\r\n", L"[]",
        L"t=0\r\n[a*\t/b]\r\n// *\t/[x]\r\n", 1,
        {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
@@ -107,6 +109,8 @@ std::vector<Golden> GoldenRows() {
        // The box shows its text up to the NUL.
        {{kValue, L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\n"
                  L"Значение ключа:\r\n\"1"}}},
+      {"blanks that would begin a comment stay", L" /*k=1 */\r\n", L"[]", L"//  /*k=1 */\r\n", 0,
+       {{kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L" /*k\""}}},
       {"blanks that would join a comment mark stay", L"t=0\r\na* /b=1\r\n", L"[]", L"t=0\r\n// a* /b=1\r\n", 1,
        {{kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"a* /b\""}}},
       {"values", L"a=-12.5\r\nb=0x1F\r\nc=017\r\nd=abc\r\ne=Привет мир\r\nf=€100\r\ng=\r\n", L"[]",
@@ -764,7 +768,8 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       while (!h.empty() && h.back() == L' ') h.pop_back();
       const size_t drop = r.sTags[2 * r.nVariant + 1] != L' ' ? 2 : 1;
       const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : L"";
-      if (Marks(h) > Marks(line)) {  // the tabs stay when deleting them would join a comment mark
+      // The tabs stay when deleting them would join a comment mark or begin a comment.
+      if (Marks(h) > Marks(line) || h.compare(0, 2, L"//") == 0 || h.compare(0, 2, L"/*") == 0) {
         h = line;
         while (!h.empty() && h.back() == L' ') h.pop_back();
       }
@@ -790,7 +795,8 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       std::wstring k2;
       for (wchar_t c : key)
         if (c != L' ' && c != L'\t') k2.push_back(c);
-      if (Marks(k2) > Marks(key)) k2 = key;  // likewise for the blanks of a key name
+      // Likewise for the blanks of a key name.
+      if (Marks(k2) > Marks(key) || k2.compare(0, 2, L"//") == 0 || k2.compare(0, 2, L"/*") == 0) k2 = key;
       t.replace(pos, line.size(), k2 + L"=" + value);
       ++count;
     }
@@ -923,6 +929,16 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
       }
       EXPECT_EQ(again, count);
       EXPECT_EQ(doc.sText, once);
+      // Opened again in a fresh engine, as the saved file is: the same text, count and pair.
+      Tavrin reopened;
+      try {
+        reopened.Init(once, tags);
+      } catch (const std::wstring& r) {
+        ADD_FAILURE() << "reopening failed: " << std::string(r.begin(), r.end());
+      }
+      EXPECT_EQ(reopened.sText, once);
+      EXPECT_EQ(reopened.mKeys.size(), doc.mKeys.size());
+      EXPECT_EQ(reopened.nVariant, doc.nVariant);
       EXPECT_EQ(boxes.Count(), 0u);
     }
     if (HasFailure()) {

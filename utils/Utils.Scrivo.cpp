@@ -727,9 +727,10 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         while (!h.empty() && h.back() == L' ') h.pop_back();
         const size_t drop = close != L' ' ? 2 : 1;
         const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
-        if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len)) {
-          // Deleting the tabs would join a comment mark that the next check would cut or fail on:
-          // the line keeps them.
+        if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
+            (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*'))) {
+          // Deleting the tabs would join a comment mark that the next check would cut or fail on,
+          // or would make the line begin a comment: the line keeps them.
           h.assign(line, len);
           while (!h.empty() && h.back() == L' ') h.pop_back();
         }
@@ -770,8 +771,10 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         y.append(p, static_cast<size_t>(q - p));
         p = q < eq ? q + 1 : q;
       }
-      if (y.size() - keyStart != static_cast<size_t>(eq - line) &&
-          CommentMarks(y.data() + keyStart, y.size() - keyStart) > CommentMarks(line, static_cast<size_t>(eq - line))) {
+      const size_t kept = y.size() - keyStart;
+      if (kept != static_cast<size_t>(eq - line) &&
+          (CommentMarks(y.data() + keyStart, kept) > CommentMarks(line, static_cast<size_t>(eq - line)) ||
+           (kept >= 2 && y[keyStart] == L'/' && (y[keyStart + 1] == L'/' || y[keyStart + 1] == L'*')))) {
         // The same for the blanks of a key name; such a name fails the key check anyway.
         y.resize(keyStart);
         y.append(line, static_cast<size_t>(eq - line));
