@@ -861,7 +861,7 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
   std::mt19937 rng(7);
   const std::wstring tagLists[] = {L"[]", L"[]<>", L"# ", L"<>[]"};
   int failures = 0, passes = 0;
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 10000; ++round) {
     const std::wstring input = RandomText(rng);
     const std::wstring tags = tagLists[rng() % 4];
     SCOPED_TRACE(std::to_string(round));
@@ -1080,7 +1080,7 @@ TEST(EngineModel, RandomWritesReadBack) {
   const std::vector<std::wstring> titles = {L"T", L"", L"a\nb", L"x /* y", L"title // x"};
   const std::wstring tagLists[] = {L"[]", L"[]<>", L"# "};
   int accepted = 0, refused = 0;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 800; ++round) {
     const std::wstring tags = tagLists[round % 3];
     Tavrin doc;
     // Every fourth document starts from a random text that opened (its own keys are not modelled).
