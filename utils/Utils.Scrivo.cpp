@@ -255,6 +255,26 @@ inline bool StartsBlock(const std::wstring& s, size_t pos, size_t end) {
   return end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'*';
 }
 
+// Whether some line from line 2 on has a "//" or "/*" that does not begin it, a "*/" that does
+// not end it, or leading blanks (a text written by the library has none).
+bool NeedsSplit(const std::wstring& s) {
+  const size_t n = s.size();
+  const wchar_t* d = s.data();
+  size_t i;
+  LineEnd(s, 0, i);
+  if (i < n && (d[i] == L' ' || d[i] == L'\t')) return true;
+  while (i < n) {
+    i += FindAny(d + i, n - i, L'/', L'*', L'\n');
+    if (i + 1 >= n) return false;
+    const wchar_t c = d[i], next = d[i + 1];
+    if (c == L'\n' && (next == L' ' || next == L'\t')) return true;
+    if (c == L'/' && (next == L'/' || next == L'*') && !(d[i - 2] == L'\r' && d[i - 1] == L'\n')) return true;
+    if (c == L'*' && next == L'/' && !(i + 3 < n && d[i + 2] == L'\r' && d[i + 3] == L'\n')) return true;
+    ++i;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Section-tag lines (outside comment blocks) of one text version and one opening tag.
@@ -573,7 +593,7 @@ unsigned long long Tavrin::Check(bool validate) {
 
   // From line 2 on: "//" and "/*" begin a line, "*/" ends one, and lines lose their leading
   // spaces and tabs.
-  {
+  if (NeedsSplit(sText)) {
     const std::wstring& a = sText;
     const size_t n = a.size();
     const wchar_t* d = a.data();
