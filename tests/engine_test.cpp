@@ -75,6 +75,9 @@ std::vector<Golden> GoldenRows() {
       {"closing tag inside a name", L"[a]b]\r\n", L"[]", L"// [a]b]\r\n", 0,
        {{kSection, L"Парсер обнаружил в имени секции тег \"[a]b]\r\n\" тег (]), закрывающий раздел."}}},
       {"second pair chosen first", L"<S>\r\n[T]\r\nk=1\r\n", L"[]<>", L"<S>\r\n// [T]\r\nk=1\r\n", 1, {}},
+      {"a refused header chooses no pair", L"<\r\n<a[b>\r\n[A]\r\n", L"[]<>", L"// <\r\n// <a[b>\r\n[A]\r\n", 0,
+       {{kSection, L"Парсер не обнаружил имени раздела после его объявления."},
+        {kSection, L"Парсер обнаружил в имени секции \"[a[b]\r\n\" тег ([), открывающий раздел."}}},
       {"pair without closing tag", L"#Main  \r\nk=1\r\n#End\r\n", L"# ", L"#Main\r\nk=1\r\n#End\r\n", 1, {}},
       {"double slash in a value", L"t=0\r\npath=a//b\r\n", L"[]", L"t=0\r\npath=a\r\n//b\r\n", 2, {}},
       {"three slashes", L"t=0\r\n/// x\r\n", L"[]", L"t=0\r\n// /\r\n// x\r\n", 1, {}},
@@ -95,6 +98,8 @@ std::vector<Golden> GoldenRows() {
         {kKey, L"Парсер обнаружил в имени ключа зарезервированное слово \"End\"." + ident + L"S.EndTime\""},
         {kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"S.k$\""}}},
       {"spaces of a key are dropped before the checks", L"x y=1\r\n", L"[]", L"xy=1\r\n", 1, {}},
+      {"tabs that would begin a comment stay", L"\t//[x]\r\n", L"[]", L"// \t//[x]\r\n", 0,
+       {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
       {"tabs that would join a comment mark stay", L"t=0\r\n[a*\t/b]\r\n*\t/[x]\r\n", L"[]",
        L"t=0\r\n[a*\t/b]\r\n// *\t/[x]\r\n", 1,
        {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
@@ -104,6 +109,8 @@ std::vector<Golden> GoldenRows() {
        // The box shows its text up to the NUL.
        {{kValue, L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\n"
                  L"Значение ключа:\r\n\"1"}}},
+      {"blanks that would begin a comment stay", L" /*k=1 */\r\n", L"[]", L"//  /*k=1 */\r\n", 0,
+       {{kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L" /*k\""}}},
       {"blanks that would join a comment mark stay", L"t=0\r\na* /b=1\r\n", L"[]", L"t=0\r\n// a* /b=1\r\n", 1,
        {{kKey, L"Парсер обнаружил в имени ключа символы типографики." + ident + L"a* /b\""}}},
       {"values", L"a=-12.5\r\nb=0x1F\r\nc=017\r\nd=abc\r\ne=Привет мир\r\nf=€100\r\ng=\r\n", L"[]",
@@ -743,6 +750,7 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       continue;
     }
     bool header = false;
+    const bool choosing = r.nVariant == kNone;
     if (r.nVariant != kNone) {
       header = line.find(r.sTags[2 * r.nVariant]) != std::wstring::npos;
     } else {
@@ -760,12 +768,16 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       while (!h.empty() && h.back() == L' ') h.pop_back();
       const size_t drop = r.sTags[2 * r.nVariant + 1] != L' ' ? 2 : 1;
       const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : L"";
-      if (Marks(h) > Marks(line)) {  // the tabs stay when deleting them would join a comment mark
+      // The tabs stay when deleting them would join a comment mark or begin a comment.
+      if (Marks(h) > Marks(line) || h.compare(0, 2, L"//") == 0 || h.compare(0, 2, L"/*") == 0) {
         h = line;
         while (!h.empty() && h.back() == L' ') h.pop_back();
       }
       t.replace(pos, line.size(), h);
-      if (!r.CheckSection(name)) t.insert(pos, L"// ");
+      if (!r.CheckSection(name)) {
+        t.insert(pos, L"// ");
+        if (choosing) r.nVariant = kNone;  // a refused line chooses no pair
+      }
       pos = t.find(L"\r\n", pos) + 2;
       continue;
     }
@@ -783,7 +795,8 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       std::wstring k2;
       for (wchar_t c : key)
         if (c != L' ' && c != L'\t') k2.push_back(c);
-      if (Marks(k2) > Marks(key)) k2 = key;  // likewise for the blanks of a key name
+      // Likewise for the blanks of a key name.
+      if (Marks(k2) > Marks(key) || k2.compare(0, 2, L"//") == 0 || k2.compare(0, 2, L"/*") == 0) k2 = key;
       t.replace(pos, line.size(), k2 + L"=" + value);
       ++count;
     }
@@ -848,7 +861,7 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
   std::mt19937 rng(7);
   const std::wstring tagLists[] = {L"[]", L"[]<>", L"# ", L"<>[]"};
   int failures = 0, passes = 0;
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 10000; ++round) {
     const std::wstring input = RandomText(rng);
     const std::wstring tags = tagLists[rng() % 4];
     SCOPED_TRACE(std::to_string(round));
@@ -916,6 +929,16 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
       }
       EXPECT_EQ(again, count);
       EXPECT_EQ(doc.sText, once);
+      // Opened again in a fresh engine, as the saved file is: the same text, count and pair.
+      Tavrin reopened;
+      try {
+        reopened.Init(once, tags);
+      } catch (const std::wstring& r) {
+        ADD_FAILURE() << "reopening failed: " << std::string(r.begin(), r.end());
+      }
+      EXPECT_EQ(reopened.sText, once);
+      EXPECT_EQ(reopened.mKeys.size(), doc.mKeys.size());
+      EXPECT_EQ(reopened.nVariant, doc.nVariant);
       EXPECT_EQ(boxes.Count(), 0u);
     }
     if (HasFailure()) {
@@ -1057,7 +1080,7 @@ TEST(EngineModel, RandomWritesReadBack) {
   const std::vector<std::wstring> titles = {L"T", L"", L"a\nb", L"x /* y", L"title // x"};
   const std::wstring tagLists[] = {L"[]", L"[]<>", L"# "};
   int accepted = 0, refused = 0;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 800; ++round) {
     const std::wstring tags = tagLists[round % 3];
     Tavrin doc;
     // Every fourth document starts from a random text that opened (its own keys are not modelled).
@@ -1143,10 +1166,17 @@ TEST(EngineModel, RandomWritesReadBack) {
       EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.sText.begin(), doc.sText.end());
       size_t total = 0;
       for (const auto& section : model) {
-        if (section.first.empty())
+        if (section.first.empty()) {
           again.SectionClose();
-        else
-          again.SectionOpen(section.first, L"DEFAULT");
+        } else {
+          try {
+            again.SectionOpen(section.first, L"DEFAULT");
+          } catch (const std::wstring&) {
+            // A section of the start text whose name no writer takes (such as "=" from a line
+            // "#=", or "//x" from a first line "#//x"): made current directly.
+            again.sSection = section.first;
+          }
+        }
         for (const auto& kv : section.second) {
           EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
                                              << "]";
@@ -1167,7 +1197,7 @@ TEST(EngineModel, RandomWritesReadBack) {
       std::string calls;
       for (wchar_t c : log + L"end: " + doc.sText)
         calls += c == L'\r' ? std::string("\\r") : c < 32 && c != L'\n' ? "\\x" + std::to_string(c) : c < 128 ? std::string(1, static_cast<char>(c)) : std::string("?");
-      ADD_FAILURE() << "round " << round << " calls:\n" << calls;
+      ADD_FAILURE() << "round " << round << " tags " << std::string(tags.begin(), tags.end()) << " calls:\n" << calls;
       break;
     }
   }

@@ -255,6 +255,26 @@ inline bool StartsBlock(const std::wstring& s, size_t pos, size_t end) {
   return end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'*';
 }
 
+// Whether some line from line 2 on has a "//" or "/*" that does not begin it, a "*/" that does
+// not end it, or leading blanks (a text written by the library has none).
+bool NeedsSplit(const std::wstring& s) {
+  const size_t n = s.size();
+  const wchar_t* d = s.data();
+  size_t i;
+  LineEnd(s, 0, i);
+  if (i < n && (d[i] == L' ' || d[i] == L'\t')) return true;
+  while (i < n) {
+    i += FindAny(d + i, n - i, L'/', L'*', L'\n');
+    if (i + 1 >= n) return false;
+    const wchar_t c = d[i], next = d[i + 1];
+    if (c == L'\n' && (next == L' ' || next == L'\t')) return true;
+    if (c == L'/' && (next == L'/' || next == L'*') && !(d[i - 2] == L'\r' && d[i - 1] == L'\n')) return true;
+    if (c == L'*' && next == L'/' && !(i + 3 < n && d[i + 2] == L'\r' && d[i + 3] == L'\n')) return true;
+    ++i;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Section-tag lines (outside comment blocks) of one text version and one opening tag.
@@ -573,7 +593,7 @@ unsigned long long Tavrin::Check(bool validate) {
 
   // From line 2 on: "//" and "/*" begin a line, "*/" ends one, and lines lose their leading
   // spaces and tabs.
-  {
+  if (NeedsSplit(sText)) {
     const std::wstring& a = sText;
     const size_t n = a.size();
     const wchar_t* d = a.data();
@@ -696,6 +716,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       }
 
       bool header = false;
+      const bool choosing = nVariant == kNone;  // this line may choose the pair
       if (nVariant != kNone) {
         if (!haveTags) {
           const std::wstring t = CurrentTags();
@@ -726,13 +747,22 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         while (!h.empty() && h.back() == L' ') h.pop_back();
         const size_t drop = close != L' ' ? 2 : 1;
         const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
-        if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len)) {
-          // Deleting the tabs would join a comment mark that the next check would cut or fail on:
-          // the line keeps them.
+        if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
+            (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*'))) {
+          // Deleting the tabs would join a comment mark that the next check would cut or fail on,
+          // or would make the line begin a comment: the line keeps them.
           h.assign(line, len);
           while (!h.empty() && h.back() == L' ') h.pop_back();
         }
-        if (!CheckSection(name)) y += L"// ";
+        if (!CheckSection(name)) {
+          y += L"// ";
+          if (choosing) {
+            // A refused line chooses nothing: the next check of the saved text will not see it
+            // as a header either, so the next line decides as it will then.
+            nVariant = kNone;
+            haveTags = false;
+          }
+        }
         y += h;
         y += L"\r\n";
         pos = next;
@@ -761,8 +791,10 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         y.append(p, static_cast<size_t>(q - p));
         p = q < eq ? q + 1 : q;
       }
-      if (y.size() - keyStart != static_cast<size_t>(eq - line) &&
-          CommentMarks(y.data() + keyStart, y.size() - keyStart) > CommentMarks(line, static_cast<size_t>(eq - line))) {
+      const size_t kept = y.size() - keyStart;
+      if (kept != static_cast<size_t>(eq - line) &&
+          (CommentMarks(y.data() + keyStart, kept) > CommentMarks(line, static_cast<size_t>(eq - line)) ||
+           (kept >= 2 && y[keyStart] == L'/' && (y[keyStart + 1] == L'/' || y[keyStart + 1] == L'*')))) {
         // The same for the blanks of a key name; such a name fails the key check anyway.
         y.resize(keyStart);
         y.append(line, static_cast<size_t>(eq - line));
@@ -1205,7 +1237,7 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
 
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
   NewLineSectionTag();
-  if (nVariant == kNone || !UsableName(name)) return kNone;
+  if (nVariant == kNone) return kNone;
   const size_t h = Index().Header(name);
   return h == std::wstring::npos ? kNone : h;
 }

@@ -83,6 +83,9 @@ class Tavrin : public virtual Smart::Base {
   std::wstring NameSectionByIndex(const unsigned long long index);
 
   // --- Writers (change only the text and the current section) -----------------------------------
+  // A write that the next validation would refuse or cut (line breaks, comment marks or tags where
+  // they do not belong, names and values the line checks refuse) throws a report and changes
+  // nothing, so that every write that succeeds reads back after the document is opened again.
 
   void SetKeyString(const std::wstring& key, const std::wstring& value);
   // tags: one pair of two characters, or text beginning with "DEFAULT" (the exports pass that).
