@@ -51,6 +51,7 @@ int wmain(int argc, wchar_t** argv) {
   auto sectionClose = Get<void (*)()>("ScrivoSectionClose");
   auto isKey = Get<int (*)(const wchar_t*)>("ScrivoIsKeyW");
   auto text = Get<wchar_t* (*)()>("ScrivoTextW");
+  auto isSection = Get<int (*)(const wchar_t*)>("ScrivoIsSectionW");
 
   open(file, L"[]", 0);  // ANSI text, sections in square brackets
   const int count = sections(L"");
@@ -66,6 +67,12 @@ int wmain(int argc, wchar_t** argv) {
   sectionOpen(L"Strategy");
   std::printf("Strategy has lots: %d\n", isKey(L"lots"));
   sectionClose();
+  sectionOpen(L"Journal");  // a new section, written before the end of the text
+  sectionClose();
+  close();  // saves the text
+  std::printf("--- saved, opened again ---\n");
+  open(file, L"[]", 0);
+  std::printf("Journal is a section: %d\n", isSection(L"Journal"));
   std::printf("--- text ---\n");
   if (wchar_t* whole = text()) Print(whole);
   close();
