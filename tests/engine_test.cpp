@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "support/BoxCapture.h"
+#include "support/Reports.h"
 #include "utils/Utils.Scrivo.h"
 #include "utils/Utils.Strings.h"
 
+using TestSupport::Has;
+using TestSupport::Thrown;
 using Utils::Tavrin;
 
 namespace {
@@ -19,19 +22,6 @@ constexpr unsigned long long kNone = static_cast<unsigned long long>(-1);
 const wchar_t* const kSection = L"Utils::Tavrin::CheckSection";
 const wchar_t* const kKey = L"Utils::Tavrin::CheckKey";
 const wchar_t* const kValue = L"Utils::Tavrin::CheckValue";
-
-// Runs `f` and returns the report it threw; fails the test when it threw nothing.
-std::wstring Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::wstring& report) {
-    return report;
-  }
-  ADD_FAILURE() << "no report thrown";
-  return std::wstring();
-}
-
-bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
 // Puts `text` into a fresh engine with `tags` and runs the full check, as opening does.
 unsigned long long Validate(Tavrin& doc, const std::wstring& text, const std::wstring& tags) {
