@@ -90,9 +90,16 @@ std::vector<Golden> GoldenRows() {
       {"spaces of a key are dropped before the checks", L"x y=1\r\n", L"[]", L"xy=1\r\n", 1, {}},
       {"tabs that would begin a comment stay", L"\t//[x]\r\n", L"[]", L"// \t//[x]\r\n", 0,
        {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
-      {"tabs that would join a comment mark stay", L"t=0\r\n[a*\t/b]\r\n*\t/[x]\r\n", L"[]",
-       L"t=0\r\n[a*\t/b]\r\n// *\t/[x]\r\n", 1,
-       {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
+      {"tabs that would join a comment mark stay, and the line is refused",
+       L"t=0\r\n[a*\t/b]\r\n*\t/[x]\r\n[/\t*]\r\n", L"[]", L"t=0\r\n// [a*\t/b]\r\n// *\t/[x]\r\n// [/\t*]\r\n", 1,
+       {{kSection, L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует знак комментария.\r\n"
+                   L"Строка раздела:\r\n\"[a*\t/b]\"."},
+        {kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."},
+        {kSection, L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует знак комментария.\r\n"
+                   L"Строка раздела:\r\n\"[/\t*]\"."}}},
+      {"a key whose blanks would join a comment mark holds '/' and is refused as punctuation",
+       L"t=0\r\n_*\t/b=1\r\n", L"[]", L"t=0\r\n// _*\t/b=1\r\n", 1,
+       {{kKey, L"Парсер обнаружил в имени ключа знаки пунктуации." + ident + L"_*\t/b\""}}},
       {"a NUL cut that would drop a comment mark is not made",
        std::wstring(L"k=1\0/*\r\n*/\r\nm=2\0x\r\n", 19), L"[]",
        std::wstring(L"// k=1\0/*\r\n// */\r\nm=2\r\n", 23), 1,
@@ -341,6 +348,27 @@ TEST(EngineLookup, CommentBlocksAreSkipped) {
   doc.sSection = L"B";  // its header stands only inside the block
   EXPECT_FALSE(doc.IsKey(L"k"));
   EXPECT_FALSE(doc.IsKey(L"x"));
+}
+
+// A header line that keeps its tab (deleting it would join a comment mark) is refused, so the
+// registry, the lookups and the reopened file agree.
+TEST(EngineLookup, HeaderKeepingItsTabIsNoSection) {
+  Tavrin doc;
+  TestSupport::BoxCapture boxes;
+  doc.Init(L"t=0\r\n[a*\t/b]\r\nk=1", L"[]");
+  EXPECT_EQ(doc.sText, L"t=0\r\n// [a*\t/b]\r\nk=1\r\n");
+  EXPECT_FALSE(doc.IsSection(L"a*/b"));
+  EXPECT_EQ(doc.Sections(L""), 0u);
+  EXPECT_EQ(doc.sSection, L"");
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"1");
+  EXPECT_EQ(doc.mKeys, (std::map<std::wstring, int>{{L"k", 1}, {L"t", 1}}));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"Utils::Tavrin::CheckSection");
+  Tavrin again;
+  again.Init(doc.sText, L"[]");
+  EXPECT_EQ(again.sText, doc.sText);
+  EXPECT_EQ(again.mKeys, doc.mKeys);
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 TEST(EngineLookup, NamesHoldingEqualsOrLineEndsFindNothing) {
@@ -759,12 +787,31 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       const size_t drop = r.sTags[2 * r.nVariant + 1] != L' ' ? 2 : 1;
       const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : L"";
       // The tabs stay when deleting them would join a comment mark or begin a comment.
+      // Such a line is refused: by the section check when it refuses the name, else with a box of
+      // its own.
+      bool accepted;
       if (Marks(h) > Marks(line) || h.compare(0, 2, L"//") == 0 || h.compare(0, 2, L"/*") == 0) {
         h = line;
         while (!h.empty() && h.back() == L' ') h.pop_back();
+        const wchar_t open = r.sTags[2 * r.nVariant], close = r.sTags[2 * r.nVariant + 1];
+        const bool byCheck = name.empty() || (name == L"End" && r.sSection.empty()) ||
+                             (name != L"End" && (name.find(open) != std::wstring::npos ||
+                                                 (close != L' ' && name.find(close) != std::wstring::npos) ||
+                                                 r.mSections.count(name)));
+        if (byCheck) {
+          accepted = r.CheckSection(name);
+        } else {
+          Utils::MessageBoxTimeoutW((L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует "
+                                     L"знак комментария.\r\nСтрока раздела:\r\n\"" + h + L"\".")
+                                        .c_str(),
+                                    L"Utils::Tavrin::CheckSection", 0x52040, 20000);
+          accepted = false;
+        }
+      } else {
+        accepted = r.CheckSection(name);
       }
       t.replace(pos, line.size(), h);
-      if (!r.CheckSection(name)) {
+      if (!accepted) {
         t.insert(pos, L"// ");
         if (choosing) r.nVariant = kNone;  // a refused line chooses no pair
       }

@@ -747,14 +747,30 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         while (!h.empty() && h.back() == L' ') h.pop_back();
         const size_t drop = close != L' ' ? 2 : 1;
         const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+        bool accepted;
         if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
             (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*'))) {
           // Deleting the tabs would join a comment mark that the next check would cut or fail on,
-          // or would make the line begin a comment: the line keeps them.
+          // or would make the line begin a comment: the line keeps them and is refused, since its
+          // name would not match the line. A name the section check refuses anyway gets its box.
           h.assign(line, len);
           while (!h.empty() && h.back() == L' ') h.pop_back();
+          const bool refused = name.empty() || (name == L"End" ? sSection.empty()
+                                                               : name.find(open) != std::wstring::npos ||
+                                                                     (close != L' ' && name.find(close) != std::wstring::npos) ||
+                                                                     mSections.count(name) != 0);
+          if (refused) {
+            accepted = CheckSection(name);
+          } else {
+            Warn(L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует знак "
+                 L"комментария.\r\nСтрока раздела:\r\n\"" + h + L"\".",
+                 L"Utils::Tavrin::CheckSection");
+            accepted = false;
+          }
+        } else {
+          accepted = CheckSection(name);
         }
-        if (!CheckSection(name)) {
+        if (!accepted) {
           y += L"// ";
           if (choosing) {
             // A refused line chooses nothing: the next check of the saved text will not see it
