@@ -652,6 +652,92 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
   }
 }
 
+// Another pair's opening tag in a key or section name matters only where the line would choose
+// the pair; a header line whose tags form a comment mark with the name is refused.
+TEST(EngineWrite, TagsInNamesAndHeaderMarks) {
+  struct Row {
+    const char* name;
+    std::wstring start;
+    std::wstring tags;
+    std::function<void(Tavrin&)> setup;
+    std::function<void(Tavrin&)> call;
+    std::wstring message;  // empty: the call succeeds
+    std::wstring final;
+    std::function<void(Tavrin&)> readBack = [](Tavrin&) {};
+  };
+  auto none = [](Tavrin&) {};
+  const Row rows[] = {
+      {"key with another pair's tag inside a section", L"[A]\r\n[End]\r\n", L"[]x ",
+       [](Tavrin& d) { d.SectionOpen(L"A", L"DEFAULT"); }, [](Tavrin& d) { d.SetKeyString(L"ax", L"1"); }, L"",
+       L"[A]\r\nax=1\r\n[End]\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         EXPECT_EQ(d.GetKeyString(L"ax"), L"1");
+       }},
+      {"key with another pair's tag after the last End", L"[A]\r\n", L"[]x ", [](Tavrin& d) { d.sSection.clear(); },
+       [](Tavrin& d) { d.SetKeyString(L"ax", L"1"); }, L"", L"[A]\r\n[End]\r\nax=1\r\n",
+       [](Tavrin& d) { EXPECT_EQ(d.GetKeyString(L"ax"), L"1"); }},
+      {"key with another pair's tag where no header stands", L"k=1\r\n", L"[]x ",
+       [](Tavrin& d) { d.nVariant = 0; }, [](Tavrin& d) { d.SetKeyString(L"ax", L"1"); },
+       L"Имя ключа содержит открывающий тег раздела (x).", L"k=1\r\n"},
+      {"key with a tag while no pair is in use", L"k=1\r\n", L"[]x ", none,
+       [](Tavrin& d) { d.SetKeyString(L"ax", L"1"); }, L"Имя ключа содержит открывающий тег раздела (x).",
+       L"k=1\r\n"},
+      {"section with another pair's tag after the first header", L"[A]\r\n[End]\r\n", L"<>[]", none,
+       [](Tavrin& d) { d.SectionOpen(L"a<b", L"DEFAULT"); }, L"", L"[A]\r\n[End]\r\n[a<b]\r\n",
+       [](Tavrin& d) { EXPECT_TRUE(d.IsSection(L"a<b")); }},
+      {"section with another pair's tag as the first header", L"k=1\r\n", L"<>[]", none,
+       [](Tavrin& d) { d.SectionOpen(L"a<b", L"[]"); }, L"Имя раздела содержит открывающий тег раздела (<).",
+       L"k=1\r\n"},
+      {"opening tag '/' and a name beginning with '*'", L"k=1\r\n", L"/]", none,
+       [](Tavrin& d) { d.SectionOpen(L"*a", L"DEFAULT"); }, L"Строка раздела вместе с тегами содержит знак комментария",
+       L"k=1\r\n"},
+      {"opening tag '*' and a name beginning with '/'", L"k=1\r\n", L"*]", none,
+       [](Tavrin& d) { d.SectionOpen(L"/x", L"DEFAULT"); }, L"Строка раздела вместе с тегами содержит знак комментария",
+       L"k=1\r\n"},
+      {"closing tag '/' and a name ending with '*'", L"k=1\r\n", L"[/", none,
+       [](Tavrin& d) { d.SectionOpen(L"a*", L"DEFAULT"); }, L"Строка раздела вместе с тегами содержит знак комментария",
+       L"k=1\r\n"},
+      {"opening tag '/' without closing tag and a name beginning with '/'", L"k=1\r\n", L"[]/ ", none,
+       [](Tavrin& d) { d.SectionOpen(L"/a", L"/ "); }, L"Строка раздела вместе с тегами содержит знак комментария",
+       L"k=1\r\n"},
+      {"opening tag '/' and a plain name", L"k=1\r\n", L"/]", none,
+       [](Tavrin& d) {
+         d.SectionOpen(L"a*", L"DEFAULT");
+         d.SetKeyString(L"x", L"2");
+         d.SectionClose();
+       },
+       L"", L"k=1\r\n/a*]\r\nx=2\r\n/End]\r\n",
+       [](Tavrin& d) {
+         EXPECT_TRUE(d.IsSection(L"a*"));
+         d.SectionOpen(L"a*", L"DEFAULT");
+         EXPECT_EQ(d.GetKeyString(L"x"), L"2");
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestSupport::BoxCapture boxes;
+    Tavrin doc;
+    doc.Init(row.start, row.tags);
+    row.setup(doc);
+    const std::wstring section = doc.sSection;
+    if (row.message.empty()) {
+      row.call(doc);
+      EXPECT_EQ(doc.sText, row.final);
+      Tavrin again;
+      again.Init(doc.sText, row.tags);
+      EXPECT_EQ(again.sText, row.final);
+      row.readBack(again);
+    } else {
+      const std::wstring report = Thrown([&] { row.call(doc); });
+      EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
+      EXPECT_EQ(doc.sText, row.final);
+      EXPECT_EQ(doc.sSection, section);
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
 TEST(EngineWrite, AcceptedWritesReadBack) {
   Tavrin doc;
   doc.Init(L"", L"[]");

@@ -1192,12 +1192,32 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     std::wstring fault;
     const std::wstring open = OpeningTags(sTags, nVariant);
     const std::wstring allOpen = OpeningTags(sTags, kNone);
+    // Another pair's opening tag is harmless only after the first header line: before it, the
+    // next check would take the line for a header of that pair.
+    int before = -1;
+    auto beforeFirstHeader = [&]() {
+      if (before < 0) {
+        size_t at = 0;
+        if (!sText.empty()) {
+          const _COORDLINES c = GetLineCoord(key);
+          at = static_cast<size_t>(c.nLineStart != kNone ? c.nLineStart
+                                   : c.nSectionEnd == kNone ? sText.size()
+                                                            : c.nSectionEnd);
+        }
+        const size_t first = FirstHeader(sText, sTags[static_cast<size_t>(2 * nVariant)]);
+        before = first == std::wstring::npos || at <= first;
+      }
+      return before == 1;
+    };
+    const bool otherPairs = nVariant != kNone && 2 * nVariant + 1 < sTags.size();
     if (HasAny(key, L"\r\n"))
       fault = L"Имя ключа содержит символ конца строки (CR или LF).";
     else if (key.find(L'\t') != std::wstring::npos)
       fault = L"Имя ключа содержит символ табуляции.";
     else if (!(fault = KeyRuleFault(key, sSection)).empty()) {
-    } else if (!(fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий")).empty()) {
+    } else if (!(fault = TagFault(L"Имя ключа", key, open, L"открывающий")).empty()) {
+    } else if (otherPairs && key.find_first_of(allOpen) != std::wstring::npos && beforeFirstHeader()) {
+      fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий");
     } else if (HasAny(value, L"\r\n"))
       fault = L"Значение ключа содержит символ конца строки (CR или LF).";
     else if (value.find(L'\0') != std::wstring::npos)
@@ -1206,20 +1226,8 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
       fault = L"Значение ключа содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (!(fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty()) {
     } else if (!(fault = ValueRuleFault(std::wstring(TrimValue(value)))).empty()) {
-    } else if (nVariant != kNone && 2 * nVariant + 1 < sTags.size() &&
-               value.find_first_of(allOpen) != std::wstring::npos) {
-      // Another pair's opening tag is harmless only after the first header line: before it, the
-      // next check would take the line for a header of that pair.
-      size_t at = 0;
-      if (!sText.empty()) {
-        const _COORDLINES c = GetLineCoord(key);
-        at = static_cast<size_t>(c.nLineStart != kNone ? c.nLineStart
-                                 : c.nSectionEnd == kNone ? sText.size()
-                                                          : c.nSectionEnd);
-      }
-      const size_t first = FirstHeader(sText, sTags[static_cast<size_t>(2 * nVariant)]);
-      if (first == std::wstring::npos || at <= first)
-        fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
+    } else if (otherPairs && value.find_first_of(allOpen) != std::wstring::npos && beforeFirstHeader()) {
+      fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
     }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
@@ -1289,6 +1297,9 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       fault = L"Имя раздела содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (name == L"End")
       fault = L"Имя раздела \"End\" зарезервировано для завершения раздела.";
+    else if (known && HasCommentMark(std::wstring(1, open) + name + (close != L' ' ? std::wstring(1, close) : L"")))
+      // With '/' or '*' as a tag, the header line itself can form a mark.
+      fault = L"Строка раздела вместе с тегами содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (known && name.find(open) != std::wstring::npos)
       fault = L"Имя раздела содержит открывающий тег раздела (" + std::wstring(1, open) + L").";
     else if (known && close != L' ' && name.find(close) != std::wstring::npos)
@@ -1299,7 +1310,9 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       // A line written before the pair was chosen would be taken for the first header line.
       fault = L"Текст документа уже содержит открывающий тег (" + std::wstring(1, open) +
               L") вне комментариев, а пара тегов ещё не выбрана.";
-    else if (known && name.find_first_of(OpeningTags(sTags, kNone)) != std::wstring::npos)
+    else if (known && name.find_first_of(OpeningTags(sTags, kNone)) != std::wstring::npos &&
+             FirstHeader(sText, open) == std::wstring::npos)
+      // Another pair's opening tag matters only in the first header line, which chooses the pair.
       fault = L"Имя раздела содержит открывающий тег раздела (" +
               std::wstring(1, name[name.find_first_of(OpeningTags(sTags, kNone))]) + L").";
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
