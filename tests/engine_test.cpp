@@ -1192,8 +1192,9 @@ TEST(EngineModel, LookupMatchesALiteralScan) {
 TEST(EngineModel, RandomWritesReadBack) {
   std::mt19937 rng(5);
   const std::vector<std::wstring> names = {L"Main", L"Data", L"A b",  L"Ж",   L"x=y",  L"End",
-                                           L"a[b",  L"a//b", L"",     L"t]",  L"Main ", L"a\tb"};
-  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x"};
+                                           L"a[b",  L"a//b", L"",     L"t]",  L"Main ", L"a\tb",
+                                           L"a<b",  L"x_y"};
+  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x", L"_ "};
   const std::vector<std::wstring> keys = {L"k",   L"key_1", L"Цена", L"a_b#c", L"TimeEnd", L"End",
                                           L"a b", L"k=1",   L"",     L"x\ty",  L"_[",      L"_<"};
   const std::vector<std::wstring> values = {L"1",     L"-2.5", L"0x1F",  L"Привет", L" padded\t", L"",
@@ -1201,10 +1202,11 @@ TEST(EngineModel, RandomWritesReadBack) {
                                             L"<2>",   L"q*/",  L"€ 5 %", L"a=b"};
   const std::vector<std::wstring> comments = {L"note", L"two\r\nlines", L"a */ b", L"a /* b", L"", L"a\nb=1"};
   const std::vector<std::wstring> titles = {L"T", L"", L"a\nb", L"x /* y", L"title // x"};
-  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# "};
+  // "[]_ ": the opening tag of the second pair is allowed in key names.
+  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# ", L"[]_ "};
   int accepted = 0, refused = 0;
-  for (int round = 0; round < 800; ++round) {
-    const std::wstring tags = tagLists[round % 3];
+  for (int round = 0; round < 1000; ++round) {
+    const std::wstring tags = tagLists[(round + round / 4) % 4];
     Tavrin doc;
     // Every fourth document starts from a random text that opened (its own keys are not modelled).
     const bool randomStart = round % 4 == 3;
