@@ -738,6 +738,63 @@ TEST(EngineWrite, TagsInNamesAndHeaderMarks) {
   }
 }
 
+// Values at the edges of the writer's one-pass value check: accepted ones read back after the
+// document is opened again, refused ones give the message of the first refusal that applies.
+TEST(EngineWrite, ValueCheckEdges) {
+  const std::wstring big(300000, L'7');
+  const struct {
+    const char* name;
+    std::wstring value;
+    std::wstring message;  // empty: accepted
+  } rows[] = {
+      {"single slash and star", L"a/b*c", L""},
+      {"slash at the end", L"1/", L""},
+      {"star at the end", L"1*", L""},
+      {"star then slash apart", L"* /", L""},
+      {"slash then star at the end", L"1/*", L"Значение ключа содержит знак комментария"},
+      {"star slash at the start", L"*/1", L"Значение ключа содержит знак комментария"},
+      {"tabs at the ends are trimmed", L"\t1,2\t", L""},
+      {"tab inside", L"1\t2", L"Парсер обнаружил в значении ключа символы несоответствующие"},
+      {"underscore", L"a_b", L""},
+      {"line end before a mark", L"a//\nb", L"символ конца строки"},
+      {"NUL before a disallowed character", std::wstring(L"\"\0", 2), L"нулевой символ"},
+      {"mark before the tag in use", L"[//", L"знак комментария"},
+      {"tag in use before a disallowed character", L"\"[", L"открывающий тег раздела ([)"},
+      {"another pair's tag inside a section", L"<1>", L""},
+      {"long value", big + L"/" + big, L""},
+      {"long value, disallowed character last", big + L"α", L"несоответствующие принятым правилам"},
+      {"long value, mark last", big + L"*/", L"знак комментария"},
+      {"long value, tag last", big + L"[", L"открывающий тег раздела ([)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestSupport::BoxCapture boxes;
+    Tavrin doc;
+    doc.Init(L"[A]\r\nk=0\r\n[End]\r\n", L"[]<>");
+    doc.SectionOpen(L"A", L"DEFAULT");
+    const std::wstring text = doc.sText;
+    if (row.message.empty()) {
+      doc.SetKeyString(L"k", row.value);
+      doc.SetKeyString(L"n", row.value);
+      std::wstring trimmed = row.value;
+      while (!trimmed.empty() && trimmed.back() == L'\t') trimmed.pop_back();
+      while (!trimmed.empty() && trimmed.front() == L'\t') trimmed.erase(0, 1);
+      Tavrin again;
+      again.Init(doc.sText, L"[]<>");
+      EXPECT_EQ(again.sText, L"[A]\r\nk=" + trimmed + L"\r\nn=" + trimmed + L"\r\n[End]\r\n");
+      again.SectionOpen(L"A", L"DEFAULT");
+      EXPECT_EQ(again.GetKeyString(L"k"), trimmed);
+      EXPECT_EQ(again.GetKeyString(L"n"), trimmed);
+      EXPECT_EQ(doc.sText, L"[A]\r\nk=" + row.value + L"\r\nn=" + row.value + L"\r\n[End]\r\n");
+    } else {
+      const std::wstring report = Thrown([&] { doc.SetKeyString(L"k", row.value); });
+      EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
+      EXPECT_EQ(doc.sText, text);
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
 TEST(EngineWrite, AcceptedWritesReadBack) {
   Tavrin doc;
   doc.Init(L"", L"[]");

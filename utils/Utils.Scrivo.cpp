@@ -155,9 +155,13 @@ bool CommentsPaired(const std::wstring& a) {
 }
 
 // Whether replacing [at, at + n) of `text` by `with` would unpair its comment marks.
-bool UnpairsComments(const std::wstring& text, size_t at, size_t n, const std::wstring& with) {
+bool UnpairsComments(const std::wstring& text, size_t at, size_t n, std::wstring_view a, std::wstring_view b = {},
+                     std::wstring_view c = {}) {
   const std::wstring_view old(text.data() + at, n);
   if (old.find(L"/*") == std::wstring_view::npos && old.find(L"*/") == std::wstring_view::npos) return false;
+  std::wstring with(a);
+  with.append(b.data(), b.size());
+  with.append(c.data(), c.size());
   std::wstring changed = text;
   changed.replace(at, n, with);
   return CommentsPaired(text) && !CommentsPaired(changed);
@@ -175,8 +179,13 @@ enum : unsigned char {
   kMathematics = 128  // set 28
 };
 
+// Classes of a value's characters: allowed, allowed but part of a comment mark with the right
+// neighbour ('/' and '*'), not allowed (CR, LF, NUL and the rest outside the value sets).
+enum : unsigned char { kPlain = 0, kMarkPart = 1, kNotAllowed = 2 };
+
 struct CharTable {
   unsigned char bits[65536];
+  unsigned char value[65536];
   CharTable() {
     std::memset(bits, 0, sizeof bits);
     const struct {
@@ -186,6 +195,8 @@ struct CharTable {
                 {25, kSeparator},  {26, kTypography}, {27, kCurrency}, {28, kMathematics}};
     for (const auto& s : sets)
       for (wchar_t c : String::CharSetW(s.id)) bits[static_cast<unsigned short>(c)] |= s.bit;
+    for (unsigned c = 0; c < 65536; ++c) value[c] = bits[c] || c == L'_' ? kPlain : kNotAllowed;
+    value[L'/'] = value[L'*'] = kMarkPart;  // both are allowed characters
   }
 };
 
@@ -199,10 +210,31 @@ inline unsigned char Bits(wchar_t c) { return Table().bits[static_cast<unsigned 
 // Every number form (decimal, hexadecimal, octal) is made of allowed characters, so a value is
 // accepted exactly when it is empty or all its characters are allowed.
 bool ValueAllowed(const wchar_t* p, size_t n) {
-  const CharTable& t = Table();
+  const unsigned char* cls = Table().value;
   for (size_t i = 0; i < n; ++i)
-    if (!t.bits[static_cast<unsigned short>(p[i])] && p[i] != L'_') return false;
+    if (cls[static_cast<unsigned short>(p[i])] == kNotAllowed) return false;
   return true;
+}
+
+// Whether a value passes every value refusal but the tag ones, in one pass: no CR, LF, NUL or
+// comment mark, and only allowed characters (so trimming changes nothing the check sees).
+bool PlainValue(const wchar_t* p, size_t n) {
+  const unsigned char* cls = Table().value;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char k = cls[static_cast<unsigned short>(p[i])];
+    if (k == kPlain) continue;
+    if (k == kNotAllowed) return false;
+    if (i + 1 < n && ((p[i] == L'/' && (p[i + 1] == L'/' || p[i + 1] == L'*')) || (p[i] == L'*' && p[i + 1] == L'/')))
+      return false;
+  }
+  return true;
+}
+
+// First position in `s` of one of `chars`; npos when none.
+size_t FirstOf(std::wstring_view s, const std::wstring& chars) {
+  size_t first = s.size();
+  for (wchar_t c : chars) first = FindChar(s.data(), first, c);
+  return first == s.size() ? std::wstring_view::npos : first;
 }
 
 inline bool IsBlank(wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' || c == L'\t'; }
@@ -1178,8 +1210,38 @@ size_t FirstHeader(const std::wstring& s, wchar_t open) {
   return std::wstring::npos;
 }
 
+// Puts key + "=" + value (and CR LF when `crlf`) in place of [at, at + n) of `s`, moving the
+// rest of the text once and copying the value once.
+void PutLine(std::wstring& s, size_t at, size_t n, const std::wstring& key, const std::wstring& value, bool crlf) {
+  const size_t add = key.size() + 1 + value.size() + (crlf ? 2 : 0);
+  const size_t size = s.size() - n + add;
+  if (size > s.capacity()) {
+    std::wstring out;
+    out.reserve(size);
+    out.append(s, 0, at);
+    out += key;
+    out += L'=';
+    out += value;
+    if (crlf) out += L"\r\n";
+    out.append(s, at + n, std::wstring::npos);
+    s.swap(out);
+    return;
+  }
+  s.replace(at, n, add, L'\0');
+  wchar_t* d = &s[at];
+  std::memcpy(d, key.data(), key.size() * sizeof(wchar_t));
+  d += key.size();
+  *d++ = L'=';
+  std::memcpy(d, value.data(), value.size() * sizeof(wchar_t));
+  d += value.size();
+  if (crlf) {
+    d[0] = L'\r';
+    d[1] = L'\n';
+  }
+}
+
 std::wstring TagFault(const wchar_t* what, std::wstring_view text, const std::wstring& tags, const wchar_t* kind) {
-  const size_t at = text.find_first_of(tags);
+  const size_t at = FirstOf(text, tags);
   if (at == std::wstring_view::npos) return std::wstring();
   return std::wstring(what) + L" содержит " + kind + L" тег раздела (" + text[at] + L").";
 }
@@ -1218,6 +1280,11 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     } else if (!(fault = TagFault(L"Имя ключа", key, open, L"открывающий")).empty()) {
     } else if (otherPairs && key.find_first_of(allOpen) != std::wstring::npos && beforeFirstHeader()) {
       fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий");
+    } else if (PlainValue(value.data(), value.size())) {
+      // Only the tag refusals can apply.
+      if ((fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty() && otherPairs &&
+          FirstOf(value, allOpen) != std::wstring::npos && beforeFirstHeader())
+        fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
     } else if (HasAny(value, L"\r\n"))
       fault = L"Значение ключа содержит символ конца строки (CR или LF).";
     else if (value.find(L'\0') != std::wstring::npos)
@@ -1231,11 +1298,10 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
-  const std::wstring line = key + L"=" + value;
   if (!sText.empty() && (nVariant == kNone || 2 * nVariant + 1 < sTags.size())) {
     const _COORDLINES c = GetLineCoord(key);
-    if (c.nLineStart != kNone &&
-        UnpairsComments(sText, static_cast<size_t>(c.nLineStart), static_cast<size_t>(c.nLineLength), line))
+    if (c.nLineStart != kNone && UnpairsComments(sText, static_cast<size_t>(c.nLineStart),
+                                                 static_cast<size_t>(c.nLineLength), key, L"=", value))
       SCRIVO_THROW(L"",
                    L"Строка ключа содержит знак комментария, парный другому: её замена нарушит "
                    L"согласование комментариев (/* */).",
@@ -1244,17 +1310,16 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
   EnsureCRLF();
   const _COORDLINES r = GetLineCoord(key);
   if (r.nLineStart != kNone) {
-    sText.replace(static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), line);
+    PutLine(sText, static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), key, value, false);
   } else if (r.nSectionEnd == kNone || r.nSectionEnd == sText.size()) {
     if (r.nSectionEnd == kNone && nVariant != kNone) {
       // Outside every section: the last section of the text gets its End line first.
       const LineIndex& x = Index();
       if (!x.tags.empty() && !x.tags.back().isEnd) sText += NameSectionFull(L"End");
     }
-    sText += line;
-    sText += L"\r\n";
+    PutLine(sText, sText.size(), 0, key, value, true);
   } else {
-    sText.insert(static_cast<size_t>(r.nSectionEnd), line + L"\r\n");
+    PutLine(sText, static_cast<size_t>(r.nSectionEnd), 0, key, value, true);
   }
   Touched();
 }
