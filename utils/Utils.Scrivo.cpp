@@ -1217,7 +1217,7 @@ void PutLine(std::wstring& s, size_t at, size_t n, const std::wstring& key, cons
   const size_t size = s.size() - n + add;
   if (size > s.capacity()) {
     std::wstring out;
-    out.reserve(size);
+    out.reserve(std::max(size, s.capacity() + s.capacity() / 2));  // many small writes stay linear
     out.append(s, 0, at);
     out += key;
     out += L'=';
