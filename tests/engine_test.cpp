@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "support/BoxCapture.h"
+#include "support/Reports.h"
 #include "utils/Utils.Scrivo.h"
 #include "utils/Utils.Strings.h"
 
+using TestSupport::Has;
+using TestSupport::Thrown;
 using Utils::Tavrin;
 
 namespace {
@@ -19,19 +22,6 @@ constexpr unsigned long long kNone = static_cast<unsigned long long>(-1);
 const wchar_t* const kSection = L"Utils::Tavrin::CheckSection";
 const wchar_t* const kKey = L"Utils::Tavrin::CheckKey";
 const wchar_t* const kValue = L"Utils::Tavrin::CheckValue";
-
-// Runs `f` and returns the report it threw; fails the test when it threw nothing.
-std::wstring Thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::wstring& report) {
-    return report;
-  }
-  ADD_FAILURE() << "no report thrown";
-  return std::wstring();
-}
-
-bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
 // Puts `text` into a fresh engine with `tags` and runs the full check, as opening does.
 unsigned long long Validate(Tavrin& doc, const std::wstring& text, const std::wstring& tags) {
@@ -100,9 +90,16 @@ std::vector<Golden> GoldenRows() {
       {"spaces of a key are dropped before the checks", L"x y=1\r\n", L"[]", L"xy=1\r\n", 1, {}},
       {"tabs that would begin a comment stay", L"\t//[x]\r\n", L"[]", L"// \t//[x]\r\n", 0,
        {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
-      {"tabs that would join a comment mark stay", L"t=0\r\n[a*\t/b]\r\n*\t/[x]\r\n", L"[]",
-       L"t=0\r\n[a*\t/b]\r\n// *\t/[x]\r\n", 1,
-       {{kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."}}},
+      {"tabs that would join a comment mark stay, and the line is refused",
+       L"t=0\r\n[a*\t/b]\r\n*\t/[x]\r\n[/\t*]\r\n", L"[]", L"t=0\r\n// [a*\t/b]\r\n// *\t/[x]\r\n// [/\t*]\r\n", 1,
+       {{kSection, L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует знак комментария.\r\n"
+                   L"Строка раздела:\r\n\"[a*\t/b]\"."},
+        {kSection, L"Парсер обнаружил в имени секции \"[/[x]\r\n\" тег ([), открывающий раздел."},
+        {kSection, L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует знак комментария.\r\n"
+                   L"Строка раздела:\r\n\"[/\t*]\"."}}},
+      {"a key whose blanks would join a comment mark holds '/' and is refused as punctuation",
+       L"t=0\r\n_*\t/b=1\r\n", L"[]", L"t=0\r\n// _*\t/b=1\r\n", 1,
+       {{kKey, L"Парсер обнаружил в имени ключа знаки пунктуации." + ident + L"_*\t/b\""}}},
       {"a NUL cut that would drop a comment mark is not made",
        std::wstring(L"k=1\0/*\r\n*/\r\nm=2\0x\r\n", 19), L"[]",
        std::wstring(L"// k=1\0/*\r\n// */\r\nm=2\r\n", 23), 1,
@@ -351,6 +348,27 @@ TEST(EngineLookup, CommentBlocksAreSkipped) {
   doc.sSection = L"B";  // its header stands only inside the block
   EXPECT_FALSE(doc.IsKey(L"k"));
   EXPECT_FALSE(doc.IsKey(L"x"));
+}
+
+// A header line that keeps its tab (deleting it would join a comment mark) is refused, so the
+// registry, the lookups and the reopened file agree.
+TEST(EngineLookup, HeaderKeepingItsTabIsNoSection) {
+  Tavrin doc;
+  TestSupport::BoxCapture boxes;
+  doc.Init(L"t=0\r\n[a*\t/b]\r\nk=1", L"[]");
+  EXPECT_EQ(doc.sText, L"t=0\r\n// [a*\t/b]\r\nk=1\r\n");
+  EXPECT_FALSE(doc.IsSection(L"a*/b"));
+  EXPECT_EQ(doc.Sections(L""), 0u);
+  EXPECT_EQ(doc.sSection, L"");
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"1");
+  EXPECT_EQ(doc.mKeys, (std::map<std::wstring, int>{{L"k", 1}, {L"t", 1}}));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"Utils::Tavrin::CheckSection");
+  Tavrin again;
+  again.Init(doc.sText, L"[]");
+  EXPECT_EQ(again.sText, doc.sText);
+  EXPECT_EQ(again.mKeys, doc.mKeys);
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 TEST(EngineLookup, NamesHoldingEqualsOrLineEndsFindNothing) {
@@ -634,6 +652,149 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
   }
 }
 
+// Another pair's opening tag in a key or section name matters only where the line would choose
+// the pair; a header line whose tags form a comment mark with the name is refused.
+TEST(EngineWrite, TagsInNamesAndHeaderMarks) {
+  struct Row {
+    const char* name;
+    std::wstring start;
+    std::wstring tags;
+    std::function<void(Tavrin&)> setup;
+    std::function<void(Tavrin&)> call;
+    std::wstring message;  // empty: the call succeeds
+    std::wstring final;
+    std::function<void(Tavrin&)> readBack = [](Tavrin&) {};
+  };
+  auto none = [](Tavrin&) {};
+  const Row rows[] = {
+      {"key with another pair's tag inside a section", L"[A]\r\n[End]\r\n", L"[]x ",
+       [](Tavrin& d) { d.SectionOpen(L"A", L"DEFAULT"); }, [](Tavrin& d) { d.SetKeyString(L"ax", L"1"); }, L"",
+       L"[A]\r\nax=1\r\n[End]\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         EXPECT_EQ(d.GetKeyString(L"ax"), L"1");
+       }},
+      {"key with another pair's tag after the last End", L"[A]\r\n", L"[]x ", [](Tavrin& d) { d.sSection.clear(); },
+       [](Tavrin& d) { d.SetKeyString(L"ax", L"1"); }, L"", L"[A]\r\n[End]\r\nax=1\r\n",
+       [](Tavrin& d) { EXPECT_EQ(d.GetKeyString(L"ax"), L"1"); }},
+      {"key with another pair's tag where no header stands", L"k=1\r\n", L"[]x ",
+       [](Tavrin& d) { d.nVariant = 0; }, [](Tavrin& d) { d.SetKeyString(L"ax", L"1"); },
+       L"Имя ключа содержит открывающий тег раздела (x).", L"k=1\r\n"},
+      {"key with a tag while no pair is in use", L"k=1\r\n", L"[]x ", none,
+       [](Tavrin& d) { d.SetKeyString(L"ax", L"1"); }, L"Имя ключа содержит открывающий тег раздела (x).",
+       L"k=1\r\n"},
+      {"section with another pair's tag after the first header", L"[A]\r\n[End]\r\n", L"<>[]", none,
+       [](Tavrin& d) { d.SectionOpen(L"a<b", L"DEFAULT"); }, L"", L"[A]\r\n[End]\r\n[a<b]\r\n",
+       [](Tavrin& d) { EXPECT_TRUE(d.IsSection(L"a<b")); }},
+      {"section with another pair's tag as the first header", L"k=1\r\n", L"<>[]", none,
+       [](Tavrin& d) { d.SectionOpen(L"a<b", L"[]"); }, L"Имя раздела содержит открывающий тег раздела (<).",
+       L"k=1\r\n"},
+      {"opening tag '/' and a name beginning with '*'", L"k=1\r\n", L"/]", none,
+       [](Tavrin& d) { d.SectionOpen(L"*a", L"DEFAULT"); }, L"Строка раздела вместе с тегами содержит знак комментария",
+       L"k=1\r\n"},
+      {"opening tag '*' and a name beginning with '/'", L"k=1\r\n", L"*]", none,
+       [](Tavrin& d) { d.SectionOpen(L"/x", L"DEFAULT"); }, L"Строка раздела вместе с тегами содержит знак комментария",
+       L"k=1\r\n"},
+      {"closing tag '/' and a name ending with '*'", L"k=1\r\n", L"[/", none,
+       [](Tavrin& d) { d.SectionOpen(L"a*", L"DEFAULT"); }, L"Строка раздела вместе с тегами содержит знак комментария",
+       L"k=1\r\n"},
+      {"opening tag '/' without closing tag and a name beginning with '/'", L"k=1\r\n", L"[]/ ", none,
+       [](Tavrin& d) { d.SectionOpen(L"/a", L"/ "); }, L"Строка раздела вместе с тегами содержит знак комментария",
+       L"k=1\r\n"},
+      {"opening tag '/' and a plain name", L"k=1\r\n", L"/]", none,
+       [](Tavrin& d) {
+         d.SectionOpen(L"a*", L"DEFAULT");
+         d.SetKeyString(L"x", L"2");
+         d.SectionClose();
+       },
+       L"", L"k=1\r\n/a*]\r\nx=2\r\n/End]\r\n",
+       [](Tavrin& d) {
+         EXPECT_TRUE(d.IsSection(L"a*"));
+         d.SectionOpen(L"a*", L"DEFAULT");
+         EXPECT_EQ(d.GetKeyString(L"x"), L"2");
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestSupport::BoxCapture boxes;
+    Tavrin doc;
+    doc.Init(row.start, row.tags);
+    row.setup(doc);
+    const std::wstring section = doc.sSection;
+    if (row.message.empty()) {
+      row.call(doc);
+      EXPECT_EQ(doc.sText, row.final);
+      Tavrin again;
+      again.Init(doc.sText, row.tags);
+      EXPECT_EQ(again.sText, row.final);
+      row.readBack(again);
+    } else {
+      const std::wstring report = Thrown([&] { row.call(doc); });
+      EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
+      EXPECT_EQ(doc.sText, row.final);
+      EXPECT_EQ(doc.sSection, section);
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
+// Values at the edges of the writer's one-pass value check: accepted ones read back after the
+// document is opened again, refused ones give the message of the first refusal that applies.
+TEST(EngineWrite, ValueCheckEdges) {
+  const std::wstring big(300000, L'7');
+  const struct {
+    const char* name;
+    std::wstring value;
+    std::wstring message;  // empty: accepted
+  } rows[] = {
+      {"single slash and star", L"a/b*c", L""},
+      {"slash at the end", L"1/", L""},
+      {"star at the end", L"1*", L""},
+      {"star then slash apart", L"* /", L""},
+      {"slash then star at the end", L"1/*", L"Значение ключа содержит знак комментария"},
+      {"star slash at the start", L"*/1", L"Значение ключа содержит знак комментария"},
+      {"tabs at the ends are trimmed", L"\t1,2\t", L""},
+      {"tab inside", L"1\t2", L"Парсер обнаружил в значении ключа символы несоответствующие"},
+      {"underscore", L"a_b", L""},
+      {"line end before a mark", L"a//\nb", L"символ конца строки"},
+      {"NUL before a disallowed character", std::wstring(L"\"\0", 2), L"нулевой символ"},
+      {"mark before the tag in use", L"[//", L"знак комментария"},
+      {"tag in use before a disallowed character", L"\"[", L"открывающий тег раздела ([)"},
+      {"another pair's tag inside a section", L"<1>", L""},
+      {"long value", big + L"/" + big, L""},
+      {"long value, disallowed character last", big + L"α", L"несоответствующие принятым правилам"},
+      {"long value, mark last", big + L"*/", L"знак комментария"},
+      {"long value, tag last", big + L"[", L"открывающий тег раздела ([)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestSupport::BoxCapture boxes;
+    Tavrin doc;
+    doc.Init(L"[A]\r\nk=0\r\n[End]\r\n", L"[]<>");
+    doc.SectionOpen(L"A", L"DEFAULT");
+    const std::wstring text = doc.sText;
+    if (row.message.empty()) {
+      doc.SetKeyString(L"k", row.value);
+      doc.SetKeyString(L"n", row.value);
+      std::wstring trimmed = row.value;
+      while (!trimmed.empty() && trimmed.back() == L'\t') trimmed.pop_back();
+      while (!trimmed.empty() && trimmed.front() == L'\t') trimmed.erase(0, 1);
+      Tavrin again;
+      again.Init(doc.sText, L"[]<>");
+      EXPECT_EQ(again.sText, L"[A]\r\nk=" + trimmed + L"\r\nn=" + trimmed + L"\r\n[End]\r\n");
+      again.SectionOpen(L"A", L"DEFAULT");
+      EXPECT_EQ(again.GetKeyString(L"k"), trimmed);
+      EXPECT_EQ(again.GetKeyString(L"n"), trimmed);
+      EXPECT_EQ(doc.sText, L"[A]\r\nk=" + row.value + L"\r\nn=" + row.value + L"\r\n[End]\r\n");
+    } else {
+      const std::wstring report = Thrown([&] { doc.SetKeyString(L"k", row.value); });
+      EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
+      EXPECT_EQ(doc.sText, text);
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
 TEST(EngineWrite, AcceptedWritesReadBack) {
   Tavrin doc;
   doc.Init(L"", L"[]");
@@ -769,12 +930,31 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       const size_t drop = r.sTags[2 * r.nVariant + 1] != L' ' ? 2 : 1;
       const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : L"";
       // The tabs stay when deleting them would join a comment mark or begin a comment.
+      // Such a line is refused: by the section check when it refuses the name, else with a box of
+      // its own.
+      bool accepted;
       if (Marks(h) > Marks(line) || h.compare(0, 2, L"//") == 0 || h.compare(0, 2, L"/*") == 0) {
         h = line;
         while (!h.empty() && h.back() == L' ') h.pop_back();
+        const wchar_t open = r.sTags[2 * r.nVariant], close = r.sTags[2 * r.nVariant + 1];
+        const bool byCheck = name.empty() || (name == L"End" && r.sSection.empty()) ||
+                             (name != L"End" && (name.find(open) != std::wstring::npos ||
+                                                 (close != L' ' && name.find(close) != std::wstring::npos) ||
+                                                 r.mSections.count(name)));
+        if (byCheck) {
+          accepted = r.CheckSection(name);
+        } else {
+          Utils::MessageBoxTimeoutW((L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует "
+                                     L"знак комментария.\r\nСтрока раздела:\r\n\"" + h + L"\".")
+                                        .c_str(),
+                                    L"Utils::Tavrin::CheckSection", 0x52040, 20000);
+          accepted = false;
+        }
+      } else {
+        accepted = r.CheckSection(name);
       }
       t.replace(pos, line.size(), h);
-      if (!r.CheckSection(name)) {
+      if (!accepted) {
         t.insert(pos, L"// ");
         if (choosing) r.nVariant = kNone;  // a refused line chooses no pair
       }
@@ -1069,8 +1249,9 @@ TEST(EngineModel, LookupMatchesALiteralScan) {
 TEST(EngineModel, RandomWritesReadBack) {
   std::mt19937 rng(5);
   const std::vector<std::wstring> names = {L"Main", L"Data", L"A b",  L"Ж",   L"x=y",  L"End",
-                                           L"a[b",  L"a//b", L"",     L"t]",  L"Main ", L"a\tb"};
-  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x"};
+                                           L"a[b",  L"a//b", L"",     L"t]",  L"Main ", L"a\tb",
+                                           L"a<b",  L"x_y"};
+  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x", L"_ "};
   const std::vector<std::wstring> keys = {L"k",   L"key_1", L"Цена", L"a_b#c", L"TimeEnd", L"End",
                                           L"a b", L"k=1",   L"",     L"x\ty",  L"_[",      L"_<"};
   const std::vector<std::wstring> values = {L"1",     L"-2.5", L"0x1F",  L"Привет", L" padded\t", L"",
@@ -1078,10 +1259,11 @@ TEST(EngineModel, RandomWritesReadBack) {
                                             L"<2>",   L"q*/",  L"€ 5 %", L"a=b"};
   const std::vector<std::wstring> comments = {L"note", L"two\r\nlines", L"a */ b", L"a /* b", L"", L"a\nb=1"};
   const std::vector<std::wstring> titles = {L"T", L"", L"a\nb", L"x /* y", L"title // x"};
-  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# "};
+  // "[]_ ": the opening tag of the second pair is allowed in key names.
+  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# ", L"[]_ "};
   int accepted = 0, refused = 0;
-  for (int round = 0; round < 800; ++round) {
-    const std::wstring tags = tagLists[round % 3];
+  for (int round = 0; round < 1000; ++round) {
+    const std::wstring tags = tagLists[(round + round / 4) % 4];
     Tavrin doc;
     // Every fourth document starts from a random text that opened (its own keys are not modelled).
     const bool randomStart = round % 4 == 3;

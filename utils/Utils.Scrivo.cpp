@@ -155,9 +155,13 @@ bool CommentsPaired(const std::wstring& a) {
 }
 
 // Whether replacing [at, at + n) of `text` by `with` would unpair its comment marks.
-bool UnpairsComments(const std::wstring& text, size_t at, size_t n, const std::wstring& with) {
+bool UnpairsComments(const std::wstring& text, size_t at, size_t n, std::wstring_view a, std::wstring_view b = {},
+                     std::wstring_view c = {}) {
   const std::wstring_view old(text.data() + at, n);
   if (old.find(L"/*") == std::wstring_view::npos && old.find(L"*/") == std::wstring_view::npos) return false;
+  std::wstring with(a);
+  with.append(b.data(), b.size());
+  with.append(c.data(), c.size());
   std::wstring changed = text;
   changed.replace(at, n, with);
   return CommentsPaired(text) && !CommentsPaired(changed);
@@ -175,8 +179,13 @@ enum : unsigned char {
   kMathematics = 128  // set 28
 };
 
+// Classes of a value's characters: allowed, allowed but part of a comment mark with the right
+// neighbour ('/' and '*'), not allowed (CR, LF, NUL and the rest outside the value sets).
+enum : unsigned char { kPlain = 0, kMarkPart = 1, kNotAllowed = 2 };
+
 struct CharTable {
   unsigned char bits[65536];
+  unsigned char value[65536];
   CharTable() {
     std::memset(bits, 0, sizeof bits);
     const struct {
@@ -186,6 +195,8 @@ struct CharTable {
                 {25, kSeparator},  {26, kTypography}, {27, kCurrency}, {28, kMathematics}};
     for (const auto& s : sets)
       for (wchar_t c : String::CharSetW(s.id)) bits[static_cast<unsigned short>(c)] |= s.bit;
+    for (unsigned c = 0; c < 65536; ++c) value[c] = bits[c] || c == L'_' ? kPlain : kNotAllowed;
+    value[L'/'] = value[L'*'] = kMarkPart;  // both are allowed characters
   }
 };
 
@@ -199,10 +210,31 @@ inline unsigned char Bits(wchar_t c) { return Table().bits[static_cast<unsigned 
 // Every number form (decimal, hexadecimal, octal) is made of allowed characters, so a value is
 // accepted exactly when it is empty or all its characters are allowed.
 bool ValueAllowed(const wchar_t* p, size_t n) {
-  const CharTable& t = Table();
+  const unsigned char* cls = Table().value;
   for (size_t i = 0; i < n; ++i)
-    if (!t.bits[static_cast<unsigned short>(p[i])] && p[i] != L'_') return false;
+    if (cls[static_cast<unsigned short>(p[i])] == kNotAllowed) return false;
   return true;
+}
+
+// Whether a value passes every value refusal but the tag ones, in one pass: no CR, LF, NUL or
+// comment mark, and only allowed characters (so trimming changes nothing the check sees).
+bool PlainValue(const wchar_t* p, size_t n) {
+  const unsigned char* cls = Table().value;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char k = cls[static_cast<unsigned short>(p[i])];
+    if (k == kPlain) continue;
+    if (k == kNotAllowed) return false;
+    if (i + 1 < n && ((p[i] == L'/' && (p[i + 1] == L'/' || p[i + 1] == L'*')) || (p[i] == L'*' && p[i + 1] == L'/')))
+      return false;
+  }
+  return true;
+}
+
+// First position in `s` of one of `chars`; npos when none.
+size_t FirstOf(std::wstring_view s, const std::wstring& chars) {
+  size_t first = s.size();
+  for (wchar_t c : chars) first = FindChar(s.data(), first, c);
+  return first == s.size() ? std::wstring_view::npos : first;
 }
 
 inline bool IsBlank(wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' || c == L'\t'; }
@@ -747,14 +779,30 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         while (!h.empty() && h.back() == L' ') h.pop_back();
         const size_t drop = close != L' ' ? 2 : 1;
         const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+        bool accepted;
         if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
             (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*'))) {
           // Deleting the tabs would join a comment mark that the next check would cut or fail on,
-          // or would make the line begin a comment: the line keeps them.
+          // or would make the line begin a comment: the line keeps them and is refused, since its
+          // name would not match the line. A name the section check refuses anyway gets its box.
           h.assign(line, len);
           while (!h.empty() && h.back() == L' ') h.pop_back();
+          const bool refused = name.empty() || (name == L"End" ? sSection.empty()
+                                                               : name.find(open) != std::wstring::npos ||
+                                                                     (close != L' ' && name.find(close) != std::wstring::npos) ||
+                                                                     mSections.count(name) != 0);
+          if (refused) {
+            accepted = CheckSection(name);
+          } else {
+            Warn(L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует знак "
+                 L"комментария.\r\nСтрока раздела:\r\n\"" + h + L"\".",
+                 L"Utils::Tavrin::CheckSection");
+            accepted = false;
+          }
+        } else {
+          accepted = CheckSection(name);
         }
-        if (!CheckSection(name)) {
+        if (!accepted) {
           y += L"// ";
           if (choosing) {
             // A refused line chooses nothing: the next check of the saved text will not see it
@@ -1162,8 +1210,38 @@ size_t FirstHeader(const std::wstring& s, wchar_t open) {
   return std::wstring::npos;
 }
 
+// Puts key + "=" + value (and CR LF when `crlf`) in place of [at, at + n) of `s`, moving the
+// rest of the text once and copying the value once.
+void PutLine(std::wstring& s, size_t at, size_t n, const std::wstring& key, const std::wstring& value, bool crlf) {
+  const size_t add = key.size() + 1 + value.size() + (crlf ? 2 : 0);
+  const size_t size = s.size() - n + add;
+  if (size > s.capacity()) {
+    std::wstring out;
+    out.reserve(std::max(size, s.capacity() + s.capacity() / 2));  // many small writes stay linear
+    out.append(s, 0, at);
+    out += key;
+    out += L'=';
+    out += value;
+    if (crlf) out += L"\r\n";
+    out.append(s, at + n, std::wstring::npos);
+    s.swap(out);
+    return;
+  }
+  s.replace(at, n, add, L'\0');
+  wchar_t* d = &s[at];
+  std::memcpy(d, key.data(), key.size() * sizeof(wchar_t));
+  d += key.size();
+  *d++ = L'=';
+  std::memcpy(d, value.data(), value.size() * sizeof(wchar_t));
+  d += value.size();
+  if (crlf) {
+    d[0] = L'\r';
+    d[1] = L'\n';
+  }
+}
+
 std::wstring TagFault(const wchar_t* what, std::wstring_view text, const std::wstring& tags, const wchar_t* kind) {
-  const size_t at = text.find_first_of(tags);
+  const size_t at = FirstOf(text, tags);
   if (at == std::wstring_view::npos) return std::wstring();
   return std::wstring(what) + L" содержит " + kind + L" тег раздела (" + text[at] + L").";
 }
@@ -1176,12 +1254,37 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     std::wstring fault;
     const std::wstring open = OpeningTags(sTags, nVariant);
     const std::wstring allOpen = OpeningTags(sTags, kNone);
+    // Another pair's opening tag is harmless only after the first header line: before it, the
+    // next check would take the line for a header of that pair.
+    int before = -1;
+    auto beforeFirstHeader = [&]() {
+      if (before < 0) {
+        size_t at = 0;
+        if (!sText.empty()) {
+          const _COORDLINES c = GetLineCoord(key);
+          at = static_cast<size_t>(c.nLineStart != kNone ? c.nLineStart
+                                   : c.nSectionEnd == kNone ? sText.size()
+                                                            : c.nSectionEnd);
+        }
+        const size_t first = FirstHeader(sText, sTags[static_cast<size_t>(2 * nVariant)]);
+        before = first == std::wstring::npos || at <= first;
+      }
+      return before == 1;
+    };
+    const bool otherPairs = nVariant != kNone && 2 * nVariant + 1 < sTags.size();
     if (HasAny(key, L"\r\n"))
       fault = L"Имя ключа содержит символ конца строки (CR или LF).";
     else if (key.find(L'\t') != std::wstring::npos)
       fault = L"Имя ключа содержит символ табуляции.";
     else if (!(fault = KeyRuleFault(key, sSection)).empty()) {
-    } else if (!(fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий")).empty()) {
+    } else if (!(fault = TagFault(L"Имя ключа", key, open, L"открывающий")).empty()) {
+    } else if (otherPairs && key.find_first_of(allOpen) != std::wstring::npos && beforeFirstHeader()) {
+      fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий");
+    } else if (PlainValue(value.data(), value.size())) {
+      // Only the tag refusals can apply.
+      if ((fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty() && otherPairs &&
+          FirstOf(value, allOpen) != std::wstring::npos && beforeFirstHeader())
+        fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
     } else if (HasAny(value, L"\r\n"))
       fault = L"Значение ключа содержит символ конца строки (CR или LF).";
     else if (value.find(L'\0') != std::wstring::npos)
@@ -1190,28 +1293,15 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
       fault = L"Значение ключа содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (!(fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty()) {
     } else if (!(fault = ValueRuleFault(std::wstring(TrimValue(value)))).empty()) {
-    } else if (nVariant != kNone && 2 * nVariant + 1 < sTags.size() &&
-               value.find_first_of(allOpen) != std::wstring::npos) {
-      // Another pair's opening tag is harmless only after the first header line: before it, the
-      // next check would take the line for a header of that pair.
-      size_t at = 0;
-      if (!sText.empty()) {
-        const _COORDLINES c = GetLineCoord(key);
-        at = static_cast<size_t>(c.nLineStart != kNone ? c.nLineStart
-                                 : c.nSectionEnd == kNone ? sText.size()
-                                                          : c.nSectionEnd);
-      }
-      const size_t first = FirstHeader(sText, sTags[static_cast<size_t>(2 * nVariant)]);
-      if (first == std::wstring::npos || at <= first)
-        fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
+    } else if (otherPairs && value.find_first_of(allOpen) != std::wstring::npos && beforeFirstHeader()) {
+      fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
     }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
-  const std::wstring line = key + L"=" + value;
   if (!sText.empty() && (nVariant == kNone || 2 * nVariant + 1 < sTags.size())) {
     const _COORDLINES c = GetLineCoord(key);
-    if (c.nLineStart != kNone &&
-        UnpairsComments(sText, static_cast<size_t>(c.nLineStart), static_cast<size_t>(c.nLineLength), line))
+    if (c.nLineStart != kNone && UnpairsComments(sText, static_cast<size_t>(c.nLineStart),
+                                                 static_cast<size_t>(c.nLineLength), key, L"=", value))
       SCRIVO_THROW(L"",
                    L"Строка ключа содержит знак комментария, парный другому: её замена нарушит "
                    L"согласование комментариев (/* */).",
@@ -1220,17 +1310,16 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
   EnsureCRLF();
   const _COORDLINES r = GetLineCoord(key);
   if (r.nLineStart != kNone) {
-    sText.replace(static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), line);
+    PutLine(sText, static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), key, value, false);
   } else if (r.nSectionEnd == kNone || r.nSectionEnd == sText.size()) {
     if (r.nSectionEnd == kNone && nVariant != kNone) {
       // Outside every section: the last section of the text gets its End line first.
       const LineIndex& x = Index();
       if (!x.tags.empty() && !x.tags.back().isEnd) sText += NameSectionFull(L"End");
     }
-    sText += line;
-    sText += L"\r\n";
+    PutLine(sText, sText.size(), 0, key, value, true);
   } else {
-    sText.insert(static_cast<size_t>(r.nSectionEnd), line + L"\r\n");
+    PutLine(sText, static_cast<size_t>(r.nSectionEnd), 0, key, value, true);
   }
   Touched();
 }
@@ -1273,6 +1362,9 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       fault = L"Имя раздела содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (name == L"End")
       fault = L"Имя раздела \"End\" зарезервировано для завершения раздела.";
+    else if (known && HasCommentMark(std::wstring(1, open) + name + (close != L' ' ? std::wstring(1, close) : L"")))
+      // With '/' or '*' as a tag, the header line itself can form a mark.
+      fault = L"Строка раздела вместе с тегами содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (known && name.find(open) != std::wstring::npos)
       fault = L"Имя раздела содержит открывающий тег раздела (" + std::wstring(1, open) + L").";
     else if (known && close != L' ' && name.find(close) != std::wstring::npos)
@@ -1283,7 +1375,9 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       // A line written before the pair was chosen would be taken for the first header line.
       fault = L"Текст документа уже содержит открывающий тег (" + std::wstring(1, open) +
               L") вне комментариев, а пара тегов ещё не выбрана.";
-    else if (known && name.find_first_of(OpeningTags(sTags, kNone)) != std::wstring::npos)
+    else if (known && name.find_first_of(OpeningTags(sTags, kNone)) != std::wstring::npos &&
+             FirstHeader(sText, open) == std::wstring::npos)
+      // Another pair's opening tag matters only in the first header line, which chooses the pair.
       fault = L"Имя раздела содержит открывающий тег раздела (" +
               std::wstring(1, name[name.find_first_of(OpeningTags(sTags, kNone))]) + L").";
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
