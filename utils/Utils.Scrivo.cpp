@@ -74,6 +74,32 @@ size_t FindPair(const wchar_t* p, size_t n, wchar_t a, wchar_t b) {
   return n;
 }
 
+// First i with i + 1 < n where the split of lines has work: LF before a blank, or a comment
+// mark ("//", "/*", "*/"); n when none.
+size_t FindSplitPoint(const wchar_t* p, size_t n) {
+  const __m128i vlf = _mm_set1_epi16(L'\n'), vsp = _mm_set1_epi16(L' '), vtab = _mm_set1_epi16(L'\t'),
+                vsl = _mm_set1_epi16(L'/'), vst = _mm_set1_epi16(L'*');
+  size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i ySlash = _mm_cmpeq_epi16(y, vsl);
+    const __m128i blank = _mm_and_si128(_mm_cmpeq_epi16(x, vlf),
+                                        _mm_or_si128(_mm_cmpeq_epi16(y, vsp), _mm_cmpeq_epi16(y, vtab)));
+    const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(x, vsl), _mm_or_si128(ySlash, _mm_cmpeq_epi16(y, vst)));
+    const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(x, vst), ySlash);
+    const unsigned m = Mask(_mm_or_si128(blank, _mm_or_si128(open, close)));
+    if (m) return i + Bit(m);
+  }
+  for (; i + 1 < n; ++i) {
+    const wchar_t c = p[i], next = p[i + 1];
+    if ((c == L'\n' && (next == L' ' || next == L'\t')) || (c == L'/' && (next == L'/' || next == L'*')) ||
+        (c == L'*' && next == L'/'))
+      return i;
+  }
+  return n;
+}
+
 // Position of the pair a b at or after `from` in s; npos when none.
 inline size_t FindPairIn(const std::wstring& s, size_t from, wchar_t a, wchar_t b) {
   if (from >= s.size()) return std::wstring::npos;
@@ -295,17 +321,68 @@ bool NeedsSplit(const std::wstring& s) {
   size_t i;
   LineEnd(s, 0, i);
   if (i < n && (d[i] == L' ' || d[i] == L'\t')) return true;
-  while (i < n) {
-    i += FindAny(d + i, n - i, L'/', L'*', L'\n');
-    if (i + 1 >= n) return false;
-    const wchar_t c = d[i], next = d[i + 1];
-    if (c == L'\n' && (next == L' ' || next == L'\t')) return true;
-    if (c == L'/' && (next == L'/' || next == L'*') && !(d[i - 2] == L'\r' && d[i - 1] == L'\n')) return true;
-    if (c == L'*' && next == L'/' && !(i + 3 < n && d[i + 2] == L'\r' && d[i + 3] == L'\n')) return true;
-    ++i;
+  // Whether position k (k + 1 < n) breaks the rule.
+  auto breaks = [&](size_t k) {
+    const wchar_t c = d[k], next = d[k + 1];
+    if (c == L'\n') return next == L' ' || next == L'\t';
+    if (c == L'/') return (next == L'/' || next == L'*') && !(d[k - 2] == L'\r' && d[k - 1] == L'\n');
+    if (c == L'*') return next == L'/' && !(k + 3 < n && d[k + 2] == L'\r' && d[k + 3] == L'\n');
+    return false;
+  };
+  // Eight positions at a time: only a blank after LF or a comment mark needs a closer look.
+  const __m128i vlf = _mm_set1_epi16(L'\n'), vsp = _mm_set1_epi16(L' '), vtab = _mm_set1_epi16(L'\t'),
+                vsl = _mm_set1_epi16(L'/'), vst = _mm_set1_epi16(L'*');
+  for (; i + 9 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
+    const __m128i ySlash = _mm_cmpeq_epi16(y, vsl);
+    const __m128i blank = _mm_and_si128(_mm_cmpeq_epi16(x, vlf),
+                                        _mm_or_si128(_mm_cmpeq_epi16(y, vsp), _mm_cmpeq_epi16(y, vtab)));
+    const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(x, vsl), _mm_or_si128(ySlash, _mm_cmpeq_epi16(y, vst)));
+    const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(x, vst), ySlash);
+    for (unsigned m = Mask(_mm_or_si128(blank, _mm_or_si128(open, close))) & 0x5555u; m; m &= m - 1)
+      if (breaks(i + Bit(m))) return true;
   }
+  for (; i + 1 < n; ++i)
+    if (breaks(i)) return true;
   return false;
 }
+
+// Output of a line loop over `in`. While it repeats `in` from its start nothing is written: most
+// texts come out of a loop unchanged, and then `in` itself is the result.
+struct LoopOut {
+  const std::wstring& in;
+  std::wstring& out;
+  size_t reserve;
+  size_t len = 0;       // output length while it repeats `in`
+  bool copied = false;  // the output is in `out`
+
+  LoopOut(const std::wstring& i, std::wstring& o, size_t r) : in(i), out(o), reserve(r) {}
+  void Append(const wchar_t* p, size_t k) {
+    if (!copied) {
+      if (k <= in.size() - len &&
+          (p == in.data() + len || std::memcmp(in.data() + len, p, k * sizeof(wchar_t)) == 0)) {
+        len += k;
+        return;
+      }
+      out.clear();
+      out.reserve(reserve);
+      out.append(in.data(), len);
+      copied = true;
+    }
+    out.append(p, k);
+  }
+  void Append(const std::wstring& t) { Append(t.data(), t.size()); }
+  void Push(wchar_t c) { Append(&c, 1); }
+  size_t Size() const { return copied ? out.size() : len; }
+  const wchar_t* Data() const { return copied ? out.data() : in.data(); }
+  void Shrink(size_t k) {  // k <= Size()
+    if (copied)
+      out.resize(k);
+    else
+      len = k;
+  }
+};
 
 }  // namespace
 
@@ -647,7 +724,7 @@ unsigned long long Tavrin::Check(bool validate) {
         lineStart = false;
         if (i == n) break;
       }
-      const size_t j = i + FindAny(d + i, n - i, L'/', L'*', L'\n');
+      const size_t j = i + FindSplitPoint(d + i, n - i);
       if (j > i) {
         b.append(d + i, j - i);
         q2 = j - i >= 2 ? d[j - 2] : q1;
@@ -699,10 +776,9 @@ unsigned long long Tavrin::LineLoop(bool validate) {
   x.swap(sText);
   Touched();
   const size_t n = x.size();
-  std::wstring y;
-  y.swap(sSpare);
-  y.clear();
-  y.reserve(n + n / 32 + 16);
+  std::wstring spare;
+  spare.swap(sSpare);
+  LoopOut y(x, spare, n + n / 32 + 16);
   size_t pos = 0;
   unsigned long long count = 0;
   bool haveTags = false;
@@ -710,9 +786,15 @@ unsigned long long Tavrin::LineLoop(bool validate) {
 
   pNames->defer = validate;
   auto finish = [&]() {
-    if (pos < n) y.append(x, pos, n - pos);
-    sText.swap(y);
-    sSpare.swap(x);
+    if (pos < n) y.Append(x.data() + pos, n - pos);
+    if (y.copied) {
+      sText.swap(spare);
+      sSpare.swap(x);
+    } else {
+      x.resize(y.len);
+      sText.swap(x);
+      sSpare.swap(spare);
+    }
     Touched();
     if (pNames->defer) {
       pNames->defer = false;
@@ -732,7 +814,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         continue;
       }
       if (len >= 2 && line[0] == L'/' && line[1] == L'/') {
-        y.append(line, next - pos);
+        y.Append(line, next - pos);
         pos = next;
         continue;
       }
@@ -742,7 +824,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
           finish();
           return kNone;
         }
-        y.append(x, pos, b - pos);
+        y.Append(x.data() + pos, b - pos);
         pos = b;
         continue;
       }
@@ -803,7 +885,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
           accepted = CheckSection(name);
         }
         if (!accepted) {
-          y += L"// ";
+          y.Append(L"// ", 3);
           if (choosing) {
             // A refused line chooses nothing: the next check of the saved text will not see it
             // as a header either, so the next line decides as it will then.
@@ -811,8 +893,8 @@ unsigned long long Tavrin::LineLoop(bool validate) {
             haveTags = false;
           }
         }
-        y += h;
-        y += L"\r\n";
+        y.Append(h);
+        y.Append(L"\r\n", 2);
         pos = next;
         continue;
       }
@@ -826,28 +908,29 @@ unsigned long long Tavrin::LineLoop(bool validate) {
           accepted = CheckValue(std::wstring(eq + 1, len - k - 1));
       }
       if (!accepted) {
-        y += L"// ";
-        y.append(line, next - pos);
-        if (next == end) y += L"\r\n";
+        y.Append(L"// ", 3);
+        y.Append(line, next - pos);
+        if (next == end) y.Append(L"\r\n", 2);
         pos = next;
         continue;
       }
-      const size_t keyStart = y.size();
+      const size_t keyStart = y.Size();
       for (const wchar_t* p = line; p < eq;) {
         const wchar_t* q = p;
         while (q < eq && *q != L' ' && *q != L'\t') ++q;
-        y.append(p, static_cast<size_t>(q - p));
+        y.Append(p, static_cast<size_t>(q - p));
         p = q < eq ? q + 1 : q;
       }
-      const size_t kept = y.size() - keyStart;
+      const size_t kept = y.Size() - keyStart;
+      const wchar_t* written = y.Data() + keyStart;
       if (kept != static_cast<size_t>(eq - line) &&
-          (CommentMarks(y.data() + keyStart, kept) > CommentMarks(line, static_cast<size_t>(eq - line)) ||
-           (kept >= 2 && y[keyStart] == L'/' && (y[keyStart + 1] == L'/' || y[keyStart + 1] == L'*')))) {
+          (CommentMarks(written, kept) > CommentMarks(line, static_cast<size_t>(eq - line)) ||
+           (kept >= 2 && written[0] == L'/' && (written[1] == L'/' || written[1] == L'*')))) {
         // The same for the blanks of a key name; such a name fails the key check anyway.
-        y.resize(keyStart);
-        y.append(line, static_cast<size_t>(eq - line));
+        y.Shrink(keyStart);
+        y.Append(line, static_cast<size_t>(eq - line));
       }
-      y.push_back(L'=');
+      y.Push(L'=');
       // The value is cut at its first NUL, then its blanks are cut at both ends. A cut that would
       // drop a comment mark is not made: the marks must stay paired for the next check.
       std::wstring_view v(eq + 1, static_cast<size_t>(line + len - eq - 1));
@@ -857,8 +940,8 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       }
       while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
       while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
-      y.append(v.data(), v.size());
-      y += L"\r\n";
+      y.Append(v.data(), v.size());
+      y.Append(L"\r\n", 2);
       ++count;
       pos = next;
     }
