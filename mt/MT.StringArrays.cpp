@@ -66,8 +66,8 @@ Strings3 Items3(const std::wstring& where, const C** array, unsigned __int64 d1,
 
 // Split items into wide buffers, packed.
 template <class V, class... Sizes>
-unsigned __int64 FillW(const std::wstring& where, wchar_t** array, unsigned __int64 capacity,
-                       const V& items, Sizes... sizes) {
+unsigned __int64 Fill(const std::wstring& where, wchar_t** array, unsigned __int64 capacity,
+                      const V& items, Sizes... sizes) {
   Shape::CheckArray(where, array, Shape::PackedCount(items, sizes...));
   unsigned __int64 t = 0;
   Shape::ForPacked(items, sizes..., [&](const std::wstring& item) {
@@ -78,8 +78,8 @@ unsigned __int64 FillW(const std::wstring& where, wchar_t** array, unsigned __in
 
 // Split items into ANSI buffers, packed; every item is converted before the first write.
 template <class V, class... Sizes>
-unsigned __int64 FillA(const std::wstring& where, char** array, unsigned __int64 capacity,
-                       const V& items, Sizes... sizes) {
+unsigned __int64 Fill(const std::wstring& where, char** array, unsigned __int64 capacity,
+                      const V& items, Sizes... sizes) {
   unsigned __int64 count = Shape::PackedCount(items, sizes...);
   Shape::CheckArray(where, array, count);
   std::vector<std::string> ansi;
@@ -89,6 +89,30 @@ unsigned __int64 FillA(const std::wstring& where, char** array, unsigned __int64
   for (unsigned __int64 t = 0; t < count; ++t)
     Shape::CopyCut(array[t], capacity, ansi[t].data(), ansi[t].size());
   return count;
+}
+
+// The text split by the shape of the vector.
+unsigned __int64 Split(const std::wstring& text, Strings1& items, const std::wstring& separators) {
+  return Utils::String::StringToVector(text, items, separators);
+}
+
+unsigned __int64 Split(const std::wstring& text, Strings2& rows, const std::wstring& separators) {
+  return Utils::String::StringToVector2(text, rows, separators);
+}
+
+unsigned __int64 Split(const std::wstring& text, Strings3& planes, const std::wstring& separators) {
+  return Utils::String::StringToVector3(text, planes, separators);
+}
+
+// Text to buffers: the sizes are checked, the text is split, the items are packed.
+template <class V, class S, class C, class... Sizes>
+unsigned __int64 SplitToArray(const std::wstring& where, const S& text, C** array,
+                              unsigned __int64 capacity, const S& separators, Sizes... sizes) {
+  const unsigned __int64 dims[] = {sizes...};
+  Shape::CheckSizes(where, dims, sizeof...(sizes));
+  V items;
+  Split(Utils::CodingStr::ToUnicode(text), items, Utils::CodingStr::ToUnicode(separators));
+  return Fill(where, array, capacity, items, sizes...);
 }
 
 }  // namespace
@@ -137,69 +161,41 @@ std::wstring StringArray3ToStringW(const wchar_t** array, const unsigned __int64
 unsigned __int64 StringToStringArrayA(const std::string& text, char** array,
                                       const unsigned __int64 n, const unsigned __int64 capacity,
                                       const std::string& separators) {
-  const std::wstring where = SCRIVO_WHERE;
-  Shape::CheckSizes(where, &n, 1);
-  Strings1 items;
-  StringToVector(CodingStr::ToUnicode(text), items, CodingStr::ToUnicode(separators));
-  return FillA(where, array, capacity, items, n);
+  return SplitToArray<Strings1>(SCRIVO_WHERE, text, array, capacity, separators, n);
 }
 
 unsigned __int64 StringToStringArrayW(const std::wstring& text, wchar_t** array,
                                       const unsigned __int64 n, const unsigned __int64 capacity,
                                       const std::wstring& separators) {
-  const std::wstring where = SCRIVO_WHERE;
-  Shape::CheckSizes(where, &n, 1);
-  Strings1 items;
-  StringToVector(CodingStr::ToUnicode(text), items, separators);
-  return FillW(where, array, capacity, items, n);
+  return SplitToArray<Strings1>(SCRIVO_WHERE, text, array, capacity, separators, n);
 }
 
 unsigned __int64 StringToStringArray2A(const std::string& text, char** array,
                                        const unsigned __int64 d1, const unsigned __int64 d2,
                                        const unsigned __int64 capacity,
                                        const std::string& separators) {
-  const std::wstring where = SCRIVO_WHERE;
-  const unsigned __int64 sizes[] = {d1, d2};
-  Shape::CheckSizes(where, sizes, 2);
-  Strings2 rows;
-  StringToVector2(CodingStr::ToUnicode(text), rows, CodingStr::ToUnicode(separators));
-  return FillA(where, array, capacity, rows, d1, d2);
+  return SplitToArray<Strings2>(SCRIVO_WHERE, text, array, capacity, separators, d1, d2);
 }
 
 unsigned __int64 StringToStringArray2W(const std::wstring& text, wchar_t** array,
                                        const unsigned __int64 d1, const unsigned __int64 d2,
                                        const unsigned __int64 capacity,
                                        const std::wstring& separators) {
-  const std::wstring where = SCRIVO_WHERE;
-  const unsigned __int64 sizes[] = {d1, d2};
-  Shape::CheckSizes(where, sizes, 2);
-  Strings2 rows;
-  StringToVector2(CodingStr::ToUnicode(text), rows, separators);
-  return FillW(where, array, capacity, rows, d1, d2);
+  return SplitToArray<Strings2>(SCRIVO_WHERE, text, array, capacity, separators, d1, d2);
 }
 
 unsigned __int64 StringToStringArray3A(const std::string& text, char** array,
                                        const unsigned __int64 d1, const unsigned __int64 d2,
                                        const unsigned __int64 d3, const unsigned __int64 capacity,
                                        const std::string& separators) {
-  const std::wstring where = SCRIVO_WHERE;
-  const unsigned __int64 sizes[] = {d1, d2, d3};
-  Shape::CheckSizes(where, sizes, 3);
-  Strings3 planes;
-  StringToVector3(CodingStr::ToUnicode(text), planes, CodingStr::ToUnicode(separators));
-  return FillA(where, array, capacity, planes, d1, d2, d3);
+  return SplitToArray<Strings3>(SCRIVO_WHERE, text, array, capacity, separators, d1, d2, d3);
 }
 
 unsigned __int64 StringToStringArray3W(const std::wstring& text, wchar_t** array,
                                        const unsigned __int64 d1, const unsigned __int64 d2,
                                        const unsigned __int64 d3, const unsigned __int64 capacity,
                                        const std::wstring& separators) {
-  const std::wstring where = SCRIVO_WHERE;
-  const unsigned __int64 sizes[] = {d1, d2, d3};
-  Shape::CheckSizes(where, sizes, 3);
-  Strings3 planes;
-  StringToVector3(CodingStr::ToUnicode(text), planes, separators);
-  return FillW(where, array, capacity, planes, d1, d2, d3);
+  return SplitToArray<Strings3>(SCRIVO_WHERE, text, array, capacity, separators, d1, d2, d3);
 }
 
 }  // namespace String
