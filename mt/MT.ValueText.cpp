@@ -37,6 +37,15 @@ void AppendJoined(std::wstring& text, const Items& items, const wchar_t separato
   }
 }
 
+// Appends the rows joined by `rowSeparator`, the items of each by `itemSeparator`.
+void AppendRows(std::wstring& text, const Rows& rows, const wchar_t rowSeparator,
+                const wchar_t itemSeparator) {
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r) text.push_back(rowSeparator);
+    AppendJoined(text, rows[r], itemSeparator);
+  }
+}
+
 }  // namespace
 
 namespace Detail {
@@ -70,10 +79,7 @@ std::wstring VectorToString(const Items& items, const std::wstring& separators) 
 std::wstring Vector2ToString(const Rows& rows, const std::wstring& separators) {
   if (separators.size() < 2) SCRIVO_THROW_NAMED(kVector2ToString, L"", kNoSeparator, false);
   std::wstring text;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    if (r) text.push_back(separators[0]);
-    AppendJoined(text, rows[r], separators[1]);
-  }
+  AppendRows(text, rows, separators[0], separators[1]);
   return text;
 }
 
@@ -82,10 +88,7 @@ std::wstring Vector3ToString(const Planes& planes, const std::wstring& separator
   std::wstring text;
   for (size_t p = 0; p < planes.size(); ++p) {
     if (p) text.push_back(separators[0]);
-    for (size_t r = 0; r < planes[p].size(); ++r) {
-      if (r) text.push_back(separators[1]);
-      AppendJoined(text, planes[p][r], separators[2]);
-    }
+    AppendRows(text, planes[p], separators[1], separators[2]);
   }
   return text;
 }
