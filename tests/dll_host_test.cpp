@@ -15,15 +15,10 @@ using TestSupport::Exists;
 using TestSupport::ReadBytes;
 using TestSupport::TempDir;
 using TestSupport::Utf8;
+using TestSupport::Wide;
 using TestSupport::WriteBytes;
 
 namespace {
-
-std::string Wide(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-  return bytes;
-}
 
 // A running host program and its standard output.
 class Host {

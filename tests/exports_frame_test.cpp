@@ -9,12 +9,14 @@
 #include "exports/Scrivo.h"
 #include "exports/Tavrin.h"
 #include "support/BoxCapture.h"
+#include "support/Reports.h"
 #include "support/TempDir.h"
 #include "utils/Utils.Module.h"
 
 using TestSupport::BoxCapture;
 using TestSupport::ReadBytes;
 using TestSupport::TempDir;
+using TestSupport::Wide;
 using TestSupport::WriteBytes;
 
 namespace {
@@ -32,12 +34,6 @@ std::wstring Head(const std::string& name) {
   const Scrivo::Export& row = Row(name);
   return L"Ошибка в функции \"" + Widen(row.sSignature) + L"\"!\r\nFile: \"Tavrin\"\r\nLine: " +
          std::to_wstring(row.nLine) + L"\r\n";
-}
-
-std::string Wide(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-  return bytes;
 }
 
 // Leaves the process-wide document closed, whatever a test left.

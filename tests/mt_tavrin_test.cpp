@@ -15,15 +15,10 @@ using TestSupport::Has;
 using TestSupport::ReadBytes;
 using TestSupport::TempDir;
 using TestSupport::Thrown;
+using TestSupport::Wide;
 using TestSupport::WriteBytes;
 
 namespace {
-
-std::string Wide(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-  return bytes;
-}
 
 // A terminal folder with an MQL5 layout, the environment of its executable.
 class MtTavrin : public ::testing::Test {

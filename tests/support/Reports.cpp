@@ -22,6 +22,12 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
+std::string Wide(const std::wstring& text) {
+  std::string bytes = "\xFF\xFE";
+  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  return bytes;
+}
+
 std::wstring Crc64Hex(const std::wstring& text) {
   std::uint64_t reg = ~0ull;
   for (wchar_t c : text) {

@@ -26,6 +26,9 @@ bool EndsWith(const std::wstring& text, const std::wstring& tail);
 // The UTF-8 bytes of a text, unchanged otherwise.
 std::string Utf8(const std::wstring& text);
 
+// The UTF-16LE bytes of a text after a byte-order mark, as a wide file holds it.
+std::string Wide(const std::wstring& text);
+
 // CRC-64/XZ of the UTF-16LE bytes, bit by bit, in upper-case hexadecimal without leading zeros.
 std::wstring Crc64Hex(const std::wstring& text);
 
