@@ -78,38 +78,37 @@ TEST(MtPath, AFileNamedLikeALayoutFolderDoesNotCount) {
   EXPECT_EQ(path.GetTerminalId(), MT::Path::TERMINAL_OTHER);
 }
 
+// Paths relative to the terminal folder; nullptr: the path is empty.
+struct FurtherCase {
+  const wchar_t* layout;  // created in the terminal folder; nullptr: none
+  const wchar_t* history;
+  const wchar_t* subfolder;
+  const wchar_t* symbols;
+  const wchar_t* terminal;
+  const wchar_t* selected;
+};
+
 TEST(MtPath, FurtherFoldersFollowTheLayoutWithAnEmptyServerName) {
-  TempDir dir;
-  const std::wstring t = dir.Path() + L"\\";
-  {
-    MakeDir(t + L"MQL4");
+  const FurtherCase cases[] = {
+      {L"MQL4", L"history\\", L"history\\\\", L"history\\\\symbols.sel", L"terminal.exe", nullptr},
+      {L"MQL5", L"Bases\\\\history\\", L"Bases\\\\", nullptr, L"terminal64.exe",
+       L"Bases\\\\symbols\\selected-10016158.dat"},
+      {nullptr, L"history\\", L"history\\Server\\", nullptr, nullptr, nullptr},
+  };
+  for (const FurtherCase& c : cases) {
+    TempDir dir;
+    const std::wstring t = dir.Path() + L"\\";
+    if (c.layout) MakeDir(t + c.layout);
     MT::Path path(Env(t, 10, 0, t));
     path.Init();
-    EXPECT_EQ(path.GetHistoryDirectory(), t + L"history\\");
-    EXPECT_EQ(path.GetSubfolderDirectory(), t + L"history\\\\");
-    EXPECT_EQ(path.GetSymbolsFile(), t + L"history\\\\symbols.sel");
-    EXPECT_EQ(path.GetTerminalFile(), t + L"terminal.exe");
-    EXPECT_EQ(path.GetSelectedFile(), L"");
+    SCOPED_TRACE(c.layout ? c.layout : L"no layout folder");
+    const auto at = [&t](const wchar_t* relative) { return relative ? t + relative : std::wstring(); };
+    EXPECT_EQ(path.GetHistoryDirectory(), at(c.history));
+    EXPECT_EQ(path.GetSubfolderDirectory(), at(c.subfolder));
+    EXPECT_EQ(path.GetSymbolsFile(), at(c.symbols));
+    EXPECT_EQ(path.GetTerminalFile(), at(c.terminal));
+    EXPECT_EQ(path.GetSelectedFile(), at(c.selected));
   }
-  TempDir dir5;
-  const std::wstring t5 = dir5.Path() + L"\\";
-  MakeDir(t5 + L"MQL5");
-  MT::Path path5(Env(t5, 10, 0, t5));
-  path5.Init();
-  EXPECT_EQ(path5.GetSubfolderDirectory(), t5 + L"Bases\\\\");
-  EXPECT_EQ(path5.GetHistoryDirectory(), t5 + L"Bases\\\\history\\");
-  EXPECT_EQ(path5.GetSelectedFile(), t5 + L"Bases\\\\symbols\\selected-10016158.dat");
-  EXPECT_EQ(path5.GetTerminalFile(), t5 + L"terminal64.exe");
-  EXPECT_EQ(path5.GetSymbolsFile(), L"");
-
-  TempDir dirO;
-  const std::wstring tO = dirO.Path() + L"\\";
-  MT::Path pathO(Env(tO, 10, 0, tO));
-  pathO.Init();
-  EXPECT_EQ(pathO.GetHistoryDirectory(), tO + L"history\\");
-  EXPECT_EQ(pathO.GetSubfolderDirectory(), tO + L"history\\Server\\");
-  EXPECT_EQ(pathO.GetSymbolsFile(), L"");
-  EXPECT_EQ(pathO.GetTerminalFile(), L"");
 }
 
 TEST(MtPath, OldSystemsDoNotReadTheRegistry) {
