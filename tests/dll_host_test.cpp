@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,57 +19,27 @@ using TestSupport::WriteBytes;
 
 namespace {
 
-// A running host program and its standard output.
+// A host program run in the terminal folder with the DLL and its steps.
 class Host {
  public:
-  Host(const std::wstring& exe, const std::wstring& dll, const std::vector<std::wstring>& steps) {
-    std::wstring cmd = L"\"" + exe + L"\" \"" + dll + L"\"";
-    for (const std::wstring& s : steps) cmd += L" \"" + s + L"\"";
-    SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-    HANDLE write = nullptr;
-    if (!CreatePipe(&read_, &write, &sa, 0)) throw std::runtime_error("CreatePipe");
-    SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = write;
-    si.hStdError = write;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi{};
-    const std::wstring folder = exe.substr(0, exe.rfind(L'\\'));
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi)) {
-      CloseHandle(write);
-      throw std::runtime_error("CreateProcessW " + std::to_string(GetLastError()));
-    }
-    CloseHandle(write);
-    CloseHandle(pi.hThread);
-    process_ = pi.hProcess;
-  }
-  ~Host() {
-    if (process_) {
-      if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 9);
-      CloseHandle(process_);
-    }
-    if (read_) CloseHandle(read_);
-  }
+  Host(const std::wstring& exe, const std::wstring& dll, const std::vector<std::wstring>& steps)
+      : process_(exe, Arguments(dll, steps), exe.substr(0, exe.rfind(L'\\'))) {}
   // True when the program has ended within `ms`.
-  bool Ended(DWORD ms) { return WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
-  // Everything the program wrote; waits for its end (at most a minute).
+  bool Ended(DWORD ms) { return process_.Ended(ms); }
+  // Everything the program wrote; waits for its end (at most a minute), which must be a success.
   std::string Output() {
-    std::string out;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(read_, buf, sizeof(buf), &got, nullptr) && got > 0) out.append(buf, got);
-    EXPECT_TRUE(Ended(60000));
-    DWORD code = 1;
-    GetExitCodeProcess(process_, &code);
-    EXPECT_EQ(code, 0u) << out;
+    const std::string out = process_.ReadAll();
+    EXPECT_EQ(process_.Wait(60000), 0) << out;
     return out;
   }
 
  private:
-  HANDLE read_ = nullptr;
-  HANDLE process_ = nullptr;
+  static std::wstring Arguments(const std::wstring& dll, const std::vector<std::wstring>& steps) {
+    std::wstring arguments = L"\"" + dll + L"\"";
+    for (const std::wstring& s : steps) arguments += L" \"" + s + L"\"";
+    return arguments;
+  }
+  TestSupport::HostProcess process_;
 };
 
 // A temporary terminal folder: the host under the terminal's name, the DLL in its Libraries folder.

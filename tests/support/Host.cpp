@@ -27,8 +27,7 @@ std::wstring HostPath(const std::wstring& hostName) {
   return BuildPath(SCRIVO_BUILD_DIR "/hosts") + L"\\" + hostName + L".exe";
 }
 
-int RunHost(const std::wstring& hostName, const std::wstring& arguments, std::string* output,
-            unsigned long timeoutMs) {
+HostProcess::HostProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
@@ -41,30 +40,51 @@ int RunHost(const std::wstring& hostName, const std::wstring& arguments, std::st
   startup.hStdError = writeEnd;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process{};
-  const std::wstring path = HostPath(hostName);
-  std::wstring commandLine = L"\"" + path + L"\" " + arguments;
-  const BOOL started = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                      &startup, &process);
+  std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+  const BOOL started = CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+  const DWORD error = GetLastError();
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);
-    throw std::runtime_error("CreateProcessW failed");
+    throw std::runtime_error("CreateProcessW failed: " + std::to_string(error));
   }
+  CloseHandle(process.hThread);
+  read_ = readEnd;
+  process_ = process.hProcess;
+}
+
+HostProcess::~HostProcess() {
+  if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
+  CloseHandle(process_);
+  CloseHandle(read_);
+}
+
+bool HostProcess::Ended(unsigned long timeoutMs) { return WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0; }
+
+std::string HostProcess::ReadAll() {
   std::string text;
   char chunk[4096];
   DWORD got = 0;
-  while (ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
-  CloseHandle(readEnd);
-  int code = -1;
-  if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    code = static_cast<int>(exitCode);
-  } else {
-    TerminateProcess(process.hProcess, 1);
+  while (ReadFile(read_, chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
+  return text;
+}
+
+int HostProcess::Wait(unsigned long timeoutMs) {
+  if (!Ended(timeoutMs)) {
+    TerminateProcess(process_, 1);
+    return -1;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process_, &exitCode);
+  return static_cast<int>(exitCode);
+}
+
+int RunHost(const std::wstring& hostName, const std::wstring& arguments, std::string* output,
+            unsigned long timeoutMs) {
+  HostProcess host(HostPath(hostName), arguments);
+  const std::string text = host.ReadAll();
+  const int code = host.Wait(timeoutMs);
   if (output) *output = text;
   return code;
 }
