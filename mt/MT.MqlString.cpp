@@ -1,5 +1,7 @@
 #include "mt/MT.MqlString.h"
 
+#include <initializer_list>
+
 #include "mt/MT.StringShape.h"
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Error.h"
@@ -17,48 +19,12 @@ std::wstring FromRecord(const _MQLSTRW& r) {
   return p == nullptr ? std::wstring() : std::wstring(p);
 }
 
-// Records to a vector: the sizes are checked, then every record is read at its flat index.
-template <class R>
-unsigned __int64 ToVector1(const std::wstring& where, Strings1& items, const R* records,
-                           unsigned __int64 n) {
-  Shape::CheckSizes(where, &n, 1);
-  Shape::CheckArray(where, records, n);
-  Strings1 out;
-  Shape::Shape1(out, n);
-  for (unsigned __int64 i = 0; i < n; ++i) out[i] = FromRecord(records[i]);
-  items.swap(out);
-  return n;
-}
-
-template <class R>
-unsigned __int64 ToVector2(const std::wstring& where, Strings2& rows, const R* records,
-                           unsigned __int64 d1, unsigned __int64 d2) {
-  const unsigned __int64 sizes[] = {d1, d2};
-  unsigned __int64 total = Shape::CheckSizes(where, sizes, 2);
-  Shape::CheckArray(where, records, total);
-  Strings2 out;
-  Shape::Shape2(out, d1, d2);
-  unsigned __int64 t = 0;
-  for (auto& row : out)
-    for (auto& item : row) item = FromRecord(records[t++]);
-  rows.swap(out);
-  return total;
-}
-
-template <class R>
-unsigned __int64 ToVector3(const std::wstring& where, Strings3& planes, const R* records,
-                           unsigned __int64 d1, unsigned __int64 d2, unsigned __int64 d3) {
-  const unsigned __int64 sizes[] = {d1, d2, d3};
-  unsigned __int64 total = Shape::CheckSizes(where, sizes, 3);
-  Shape::CheckArray(where, records, total);
-  Strings3 out;
-  Shape::Shape3(out, d1, d2, d3);
-  unsigned __int64 t = 0;
-  for (auto& plane : out)
-    for (auto& row : plane)
-      for (auto& item : row) item = FromRecord(records[t++]);
-  planes.swap(out);
-  return total;
+// Records to nested vectors: sizes and array checked first, every record read at its flat index.
+template <class V, class R>
+unsigned __int64 ToVector(const std::wstring& where, V& out, const R* records,
+                          std::initializer_list<unsigned __int64> sizes) {
+  return Shape::Gather(where, out, records, sizes.begin(), static_cast<unsigned>(sizes.size()),
+                       [](const R& r) { return FromRecord(r); });
 }
 
 // One item into one record: cut to nSize - 1 characters and terminated.
@@ -112,34 +78,34 @@ unsigned __int64 FillA(const std::wstring& where, _MQLSTRA* records, const V& it
 // Named entry points: each builds its own report place.
 unsigned __int64 MQLArrayToVectorA(Strings1& items, const _MQLSTRA* records,
                                    const unsigned __int64 n) {
-  return ToVector1(SCRIVO_WHERE, items, records, n);
+  return ToVector(SCRIVO_WHERE, items, records, {n});
 }
 
 unsigned __int64 MQLArrayToVectorW(Strings1& items, const _MQLSTRW* records,
                                    const unsigned __int64 n) {
-  return ToVector1(SCRIVO_WHERE, items, records, n);
+  return ToVector(SCRIVO_WHERE, items, records, {n});
 }
 
 unsigned __int64 MQLArrayToVector2A(Strings2& rows, const _MQLSTRA* records,
                                     const unsigned __int64 d1, const unsigned __int64 d2) {
-  return ToVector2(SCRIVO_WHERE, rows, records, d1, d2);
+  return ToVector(SCRIVO_WHERE, rows, records, {d1, d2});
 }
 
 unsigned __int64 MQLArrayToVector2W(Strings2& rows, const _MQLSTRW* records,
                                     const unsigned __int64 d1, const unsigned __int64 d2) {
-  return ToVector2(SCRIVO_WHERE, rows, records, d1, d2);
+  return ToVector(SCRIVO_WHERE, rows, records, {d1, d2});
 }
 
 unsigned __int64 MQLArrayToVector3A(Strings3& planes, const _MQLSTRA* records,
                                     const unsigned __int64 d1, const unsigned __int64 d2,
                                     const unsigned __int64 d3) {
-  return ToVector3(SCRIVO_WHERE, planes, records, d1, d2, d3);
+  return ToVector(SCRIVO_WHERE, planes, records, {d1, d2, d3});
 }
 
 unsigned __int64 MQLArrayToVector3W(Strings3& planes, const _MQLSTRW* records,
                                     const unsigned __int64 d1, const unsigned __int64 d2,
                                     const unsigned __int64 d3) {
-  return ToVector3(SCRIVO_WHERE, planes, records, d1, d2, d3);
+  return ToVector(SCRIVO_WHERE, planes, records, {d1, d2, d3});
 }
 
 unsigned __int64 VectorToMQLArrayA(_MQLSTRA* records, const unsigned __int64 n,

@@ -1,5 +1,7 @@
 #include "mt/MT.StringArrays.h"
 
+#include <initializer_list>
+
 #include "mt/MT.StringShape.h"
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Error.h"
@@ -24,44 +26,13 @@ std::wstring Element(const char* p) {
 std::wstring Element(const wchar_t* p) { return p == nullptr ? std::wstring() : std::wstring(p); }
 
 // Nested items of a pointer array, row-major, every item checked for line breaks.
-template <class C>
-Strings1 Items1(const std::wstring& where, const C** array, unsigned __int64 n) {
-  Shape::CheckSizes(where, &n, 1);
-  Shape::CheckArray(where, array, n);
-  Strings1 items;
-  Shape::Shape1(items, n);
-  for (unsigned __int64 i = 0; i < n; ++i) items[i] = Element(array[i]);
+template <class V, class C>
+V ItemsOf(const std::wstring& where, const C** array, std::initializer_list<unsigned __int64> sizes) {
+  V items;
+  Shape::Gather(where, items, array, sizes.begin(), static_cast<unsigned>(sizes.size()),
+                [](const C* p) { return Element(p); });
   Shape::CheckItems(where, items);
   return items;
-}
-
-template <class C>
-Strings2 Items2(const std::wstring& where, const C** array, unsigned __int64 d1,
-                unsigned __int64 d2) {
-  const unsigned __int64 sizes[] = {d1, d2};
-  Shape::CheckArray(where, array, Shape::CheckSizes(where, sizes, 2));
-  Strings2 rows;
-  Shape::Shape2(rows, d1, d2);
-  unsigned __int64 t = 0;
-  for (auto& row : rows)
-    for (auto& item : row) item = Element(array[t++]);
-  Shape::CheckItems(where, rows);
-  return rows;
-}
-
-template <class C>
-Strings3 Items3(const std::wstring& where, const C** array, unsigned __int64 d1,
-                unsigned __int64 d2, unsigned __int64 d3) {
-  const unsigned __int64 sizes[] = {d1, d2, d3};
-  Shape::CheckArray(where, array, Shape::CheckSizes(where, sizes, 3));
-  Strings3 planes;
-  Shape::Shape3(planes, d1, d2, d3);
-  unsigned __int64 t = 0;
-  for (auto& plane : planes)
-    for (auto& row : plane)
-      for (auto& item : row) item = Element(array[t++]);
-  Shape::CheckItems(where, planes);
-  return planes;
 }
 
 // Split items into wide buffers, packed.
@@ -123,39 +94,39 @@ namespace String {
 std::wstring StringArrayToStringA(const char** array, const unsigned __int64 n,
                                   const std::string& separators) {
   const std::wstring where = SCRIVO_WHERE;
-  return VectorToString(Items1(where, array, n), CodingStr::ToUnicode(separators));
+  return VectorToString(ItemsOf<Strings1>(where, array, {n}), CodingStr::ToUnicode(separators));
 }
 
 std::wstring StringArrayToStringW(const wchar_t** array, const unsigned __int64 n,
                                   const std::wstring& separators) {
   const std::wstring where = SCRIVO_WHERE;
-  return VectorToString(Items1(where, array, n), separators);
+  return VectorToString(ItemsOf<Strings1>(where, array, {n}), separators);
 }
 
 std::wstring StringArray2ToStringA(const char** array, const unsigned __int64 d1,
                                    const unsigned __int64 d2, const std::string& separators) {
   const std::wstring where = SCRIVO_WHERE;
-  return Vector2ToString(Items2(where, array, d1, d2), CodingStr::ToUnicode(separators));
+  return Vector2ToString(ItemsOf<Strings2>(where, array, {d1, d2}), CodingStr::ToUnicode(separators));
 }
 
 std::wstring StringArray2ToStringW(const wchar_t** array, const unsigned __int64 d1,
                                    const unsigned __int64 d2, const std::wstring& separators) {
   const std::wstring where = SCRIVO_WHERE;
-  return Vector2ToString(Items2(where, array, d1, d2), separators);
+  return Vector2ToString(ItemsOf<Strings2>(where, array, {d1, d2}), separators);
 }
 
 std::wstring StringArray3ToStringA(const char** array, const unsigned __int64 d1,
                                    const unsigned __int64 d2, const unsigned __int64 d3,
                                    const std::string& separators) {
   const std::wstring where = SCRIVO_WHERE;
-  return Vector3ToString(Items3(where, array, d1, d2, d3), CodingStr::ToUnicode(separators));
+  return Vector3ToString(ItemsOf<Strings3>(where, array, {d1, d2, d3}), CodingStr::ToUnicode(separators));
 }
 
 std::wstring StringArray3ToStringW(const wchar_t** array, const unsigned __int64 d1,
                                    const unsigned __int64 d2, const unsigned __int64 d3,
                                    const std::wstring& separators) {
   const std::wstring where = SCRIVO_WHERE;
-  return Vector3ToString(Items3(where, array, d1, d2, d3), separators);
+  return Vector3ToString(ItemsOf<Strings3>(where, array, {d1, d2, d3}), separators);
 }
 
 unsigned __int64 StringToStringArrayA(const std::string& text, char** array,

@@ -93,22 +93,39 @@ unsigned __int64 ForPacked(const std::vector<std::vector<std::vector<std::wstrin
   return total;
 }
 
-// Nested vectors of the given shape, every item empty.
-inline void Shape1(std::vector<std::wstring>& v, unsigned __int64 n) {
-  v.clear();
-  v.resize(static_cast<size_t>(n));
+// Nested vectors of the given sizes (one size a level, outermost first), every item empty.
+inline void Reshape(std::wstring&, const unsigned __int64*) {}
+template <class V>
+void Reshape(std::vector<V>& v, const unsigned __int64* sizes) {
+  v.assign(static_cast<size_t>(sizes[0]), V());
+  for (auto& inner : v) Reshape(inner, sizes + 1);
 }
-inline void Shape2(std::vector<std::vector<std::wstring>>& v, unsigned __int64 d1,
-                   unsigned __int64 d2) {
-  v.clear();
-  v.resize(static_cast<size_t>(d1));
-  for (auto& r : v) r.resize(static_cast<size_t>(d2));
+
+// Calls f(item) for every item of nested vectors, row-major.
+template <class F>
+void ForEachItem(std::wstring& item, F& f) {
+  f(item);
 }
-inline void Shape3(std::vector<std::vector<std::vector<std::wstring>>>& v,
-                   unsigned __int64 d1, unsigned __int64 d2, unsigned __int64 d3) {
-  v.clear();
-  v.resize(static_cast<size_t>(d1));
-  for (auto& p : v) Shape2(p, d2, d3);
+template <class V, class F>
+void ForEachItem(std::vector<V>& v, F& f) {
+  for (auto& inner : v) ForEachItem(inner, f);
+}
+
+// Reads a caller's flat array of `count` dimensions into nested vectors: the sizes are checked,
+// then the array, then every item is made from its element by convert(element), row-major. The
+// output is replaced only when all of it is read. Returns the element count.
+template <class V, class E, class F>
+unsigned __int64 Gather(const std::wstring& where, V& out, const E* array,
+                        const unsigned __int64* sizes, unsigned count, F&& convert) {
+  const unsigned __int64 total = CheckSizes(where, sizes, count);
+  CheckArray(where, array, total);
+  V items;
+  Reshape(items, sizes);
+  const E* next = array;
+  auto take = [&](std::wstring& item) { item = convert(*next++); };
+  ForEachItem(items, take);
+  out.swap(items);
+  return total;
 }
 
 }  // namespace Shape
