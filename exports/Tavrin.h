@@ -6,7 +6,11 @@
 //   SCRIVO_EXPORT(int, ScrivoIsKeyA, (const char* key), "int __cdecl ScrivoIsKeyA(const char *)", IsKey(key))
 //
 // giving the result type, the name, the parameters, the signature text its reports show and the work.
-// The row's source line is the line its reports show. The work runs inside one guarded block: a report
+// The row's source line is the line its reports show. A row written with SCRIVO_EXPORT_AT gives that
+// line as its first column instead:
+//
+//   SCRIVO_EXPORT_AT(305, void, ScrivoSetCommentA, (const char* text), "void __cdecl ScrivoSetCommentA(const char *)", ...)
+// The work runs inside one guarded block: a report
 // text is shown with the error icon, anything else as "Unknown exception!" with the information icon,
 // and the export then returns the zero of its result type. Nothing leaves an export.
 //
@@ -27,7 +31,7 @@ struct Export {
   Export(const char* name, const char* signature, int line);
   const char* sName;
   const char* sSignature;  // as its reports show it, e.g. "void __cdecl ScrivoClose(void)"
-  int nLine;               // the row's source line
+  int nLine;               // the line its reports show
 };
 
 // Every row of the table, in the order the rows were registered.
@@ -80,6 +84,7 @@ inline int Int(bool answer) { return answer ? 1 : 0; }
 
 }  // namespace Scrivo
 
-#define SCRIVO_EXPORT(R, NAME, PARAMS, SIGNATURE, ...)                                                    \
-  static const ::Scrivo::Export NAME##Row(#NAME, SIGNATURE, __LINE__);                                    \
+#define SCRIVO_EXPORT_AT(LINE, R, NAME, PARAMS, SIGNATURE, ...)                                           \
+  static const ::Scrivo::Export NAME##Row(#NAME, SIGNATURE, LINE);                                        \
   extern "C" R NAME PARAMS { return ::Scrivo::Call<R>(NAME##Row, [&]() -> R { return __VA_ARGS__; }); }
+#define SCRIVO_EXPORT(R, NAME, PARAMS, SIGNATURE, ...) SCRIVO_EXPORT_AT(__LINE__, R, NAME, PARAMS, SIGNATURE, __VA_ARGS__)
