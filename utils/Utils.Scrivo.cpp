@@ -1390,6 +1390,8 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
                    L"согласование комментариев (/* */).",
                    false);
   }
+  CheckStorable(key);
+  CheckStorable(value);
   EnsureCRLF();
   const _COORDLINES r = GetLineCoord(key);
   if (r.nLineStart != kNone) {
@@ -1464,6 +1466,8 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       fault = L"Имя раздела содержит открывающий тег раздела (" +
               std::wstring(1, name[name.find_first_of(OpeningTags(sTags, kNone))]) + L").";
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+    CheckStorable(name);
+    if (known) CheckStorable(std::wstring{open, close});
   }
   EnsureCRLF();
   if (name.empty()) SCRIVO_THROW(L"", L"Отсутствует имя раздела.", false);
@@ -1517,6 +1521,7 @@ void Tavrin::SetComment(const std::wstring& text) {
     SCRIVO_THROW(L"", L"Однострочный комментарий содержит знак начала комментария (\"/*\").", false);
   if (!block && HasAny(text, L"\r\n"))
     SCRIVO_THROW(L"", L"Однострочный комментарий содержит символ конца строки (CR или LF).", false);
+  CheckStorable(text);
   EnsureCRLF();
   if (text.empty())
     SCRIVO_THROW(L"", L"Отсутствует текст комметариев.\r\nПоставте хотя бы один символ.", false);
@@ -1556,6 +1561,7 @@ void Tavrin::SetTitle(const std::wstring& title) {
                    L"согласование комментариев (/* */).",
                    false);
   }
+  CheckStorable(title);
   EnsureCRLF();
   if (sText.compare(0, 2, L"//") == 0) {
     size_t next;
