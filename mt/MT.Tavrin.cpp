@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -192,17 +191,7 @@ void Tavrin::Load(const std::wstring& tags, const int flag) {
     return;
   }
   if (nCoding < 0) SCRIVO_THROW(L"", L"Флаг кодировки текста не установлен!", false);
-  const std::wstring text = ReadText(size);
-  if (!tags.empty()) sOpenTags = tags;
-  if (sOpenTags.empty()) SCRIVO_THROW(L"", L"Теги обозначения раздела не установлены!", false);
-  Init(text, sOpenTags);
-}
-
-std::wstring Tavrin::ReadText(unsigned __int64 size) {
   std::wstring text;
-  size_t nul = std::wstring::npos;  // byte of the first NUL
-  size_t line = 1;
-  bool wideMark = false;
   if (nCoding != 0) {
     if (file.ReadBOM() != Utils::FileHdd::BOM_UTF16LE)
       SCRIVO_THROW(L"",
@@ -215,36 +204,15 @@ std::wstring Tavrin::ReadText(unsigned __int64 size) {
                        L" байт): последний байт не принадлежит тексту и был бы потерян при закрытии.\r\n"
                        L"Файл не открыт.",
                    false);
-    text.assign(static_cast<size_t>(size / 2 - 1), L'\0');
     file._SetPointer(file.hFile, FILE_BEGIN, 2);
-    file._Read(file.hFile, &text[0], text.size() * sizeof(wchar_t));
-    const size_t at = text.find(L'\0');
-    if (at != std::wstring::npos) {
-      nul = 2 + at * sizeof(wchar_t);
-      line += static_cast<size_t>(std::count(text.begin(), text.begin() + at, L'\n'));
-    }
+    text = file.ReadStringW(size / 2 - 1);
   } else {
-    std::string bytes(static_cast<size_t>(size), '\0');
     file._SetPointer(file.hFile, FILE_BEGIN, 0);
-    file._Read(file.hFile, &bytes[0], bytes.size());
-    nul = bytes.find('\0');
-    if (nul != std::string::npos) {
-      line += static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + nul, '\n'));
-      wideMark = bytes.compare(0, 2, "\xFF\xFE") == 0;
-    } else {
-      text = Utils::CodingStr::ToUnicode(bytes);
-    }
+    text = file.ReadStringA(size);
   }
-  if (nul != std::wstring::npos)
-    SCRIVO_THROW(L"",
-                 L"Текст файла содержит нулевой символ: байт " + std::to_wstring(nul) +
-                     L" от начала файла, строка " + std::to_wstring(line) +
-                     L".\r\nФайл не открыт: текст после нулевого символа был бы потерян при закрытии." +
-                     (wideMark ? L"\r\nФайл начинается с метки UTF-16LE (FF FE): вероятно, он открыт с флагом "
-                                 L"кодировки 0 (ANSI)."
-                               : L""),
-                 false);
-  return text;
+  if (!tags.empty()) sOpenTags = tags;
+  if (sOpenTags.empty()) SCRIVO_THROW(L"", L"Теги обозначения раздела не установлены!", false);
+  Init(text, sOpenTags);
 }
 
 void Tavrin::Close() {

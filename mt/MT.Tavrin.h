@@ -110,8 +110,6 @@ class Tavrin : public Utils::Tavrin {
   void ReportDropped(const std::wstring& path);
   // Reads the opened file and hands its text to the engine.
   void Load(const std::wstring& tags, const int flag);
-  // The whole text of the open file of `size` bytes, in the encoding of nCoding.
-  std::wstring ReadText(unsigned __int64 size);
   std::size_t TextHash();
 
   int nCoding = -1;

@@ -263,12 +263,12 @@ TEST(DllHost, AFileWhoseTextHoldsANulIsRefusedAndLeftAlone) {
   const std::string odd = Wide(L"[S]\r\n") + "x";
   RunRows({
       {"ANSI text with a NUL", {}, {{L"n.ini", ansi}}, {L"OpenW|n.ini|[]|0", L"Close"}, {{L"n.ini", ansi}},
-       {L"Box=", L"нулевой символ: байт 8 от начала файла, строка 2", L"OpenW", L"Close"}, 1},
+       {L"Box=", L"Байт 8 от начала файла, строка 2", L"OpenW", L"Close"}, 1},
       {"UTF-16 text with a NUL", {}, {{L"n.ini", wide}}, {L"OpenW|n.ini|[]|1", L"Close"}, {{L"n.ini", wide}},
-       {L"Box=", L"нулевой символ: байт 18 от начала файла, строка 2", L"OpenW", L"Close"}, 1},
+       {L"Box=", L"Байт 18 от начала файла, строка 2", L"OpenW", L"Close"}, 1},
       {"UTF-16 file opened as ANSI", {}, {{L"n.ini", plainWide}}, {L"OpenW|n.ini|[]|0", L"Close"},
        {{L"n.ini", plainWide}},
-       {L"Box=", L"нулевой символ: байт 3 от начала файла, строка 1", L"метки UTF-16LE (FF FE)", L"OpenW",
+       {L"Box=", L"Байт 3 от начала файла, строка 1", L"метки UTF-16LE (FF FE)", L"OpenW",
         L"Close"},
        1},
       {"UTF-16 file of an odd size", {}, {{L"n.ini", odd}}, {L"OpenW|n.ini|[]|1", L"Close"}, {{L"n.ini", odd}},
