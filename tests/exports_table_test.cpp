@@ -1,4 +1,5 @@
-// The built DLL exports exactly the listed names, with ordinals in alphabetical order.
+// The built DLL, loaded from a terminal's Libraries folder, exports exactly the listed names, with
+// ordinals in alphabetical order.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "demo/PeExports.h"
+#include "support/Terminal.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ std::vector<std::pair<unsigned, std::string>> Expected() {
 }  // namespace
 
 TEST(ExportTable, DllExportsExactlyTheListInAlphabeticalOrdinalOrder) {
-  HMODULE module = LoadLibraryW(L"" SCRIVO_DLL_PATH);
+  const HMODULE module = TestSupport::Library::Handle();
   ASSERT_NE(module, nullptr);
   auto exports = PeExports::List(module);
   EXPECT_EQ(exports, Expected());
@@ -46,7 +48,6 @@ TEST(ExportTable, DllExportsExactlyTheListInAlphabeticalOrdinalOrder) {
     EXPECT_NE(byName, nullptr) << name;
     EXPECT_EQ(byName, byOrdinal) << name;
   }
-  FreeLibrary(module);
 }
 
 TEST(ExportTable, DefinitionFileListsTheSameOrdinals) {
@@ -70,3 +71,5 @@ TEST(ExportTable, DefinitionFileListsTheSameOrdinals) {
   }
   EXPECT_EQ(listed, Expected());
 }
+
+int main(int argc, char** argv) { return TestSupport::TerminalMain(argc, argv); }
