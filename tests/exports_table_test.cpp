@@ -1,22 +1,40 @@
 // The built DLL, loaded from a terminal's Libraries folder, exports exactly the listed names, with
-// ordinals in alphabetical order.
+// ordinals in alphabetical order; the rows of the frame carry the listed signature texts and lines.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "demo/PeExports.h"
+#include "exports/Scrivo.h"
+#include "exports/Tavrin.h"
 #include "support/Terminal.h"
 
 namespace {
 
-// Every exported function, written out by hand.
-const std::vector<std::string> kNames = {
+// The exports listed with their signature text and report line. Taking each address checks that
+// Scrivo.h declares it and links its row into this program.
+struct Listed {
+  std::string name;
+  const void* address;
+  std::string signature;
+  int line;
+};
+
+#define SCRIVO_ROW(NAME, SIGNATURE, LINE) {#NAME, reinterpret_cast<const void*>(&NAME), SIGNATURE, LINE},
+const std::vector<Listed> kListed = {
+#include "export_rows_readers.inc"
+};
+#undef SCRIVO_ROW
+
+// The document exports, written out by hand.
+const std::vector<std::string> kDocument = {
     "ScrivoClearText",       "ScrivoClose",           "ScrivoDelete",       "ScrivoIsKeyA",
     "ScrivoIsKeyW",          "ScrivoIsSectionA",      "ScrivoIsSectionW",   "ScrivoKeysA",
     "ScrivoKeysW",           "ScrivoMake",            "ScrivoOpenA",        "ScrivoOpenW",
@@ -24,6 +42,15 @@ const std::vector<std::string> kNames = {
     "ScrivoSectionOpenW",    "ScrivoSectionsA",       "ScrivoSectionsW",    "ScrivoSize",
     "ScrivoTextA",           "ScrivoTextW",
 };
+
+// Every exported function.
+std::vector<std::string> AllNames() {
+  std::vector<std::string> names = kDocument;
+  for (const Listed& e : kListed) names.push_back(e.name);
+  return names;
+}
+
+const std::vector<std::string> kNames = AllNames();
 
 // The (ordinal, name) pairs the list implies: ordinals 1.. in the names' byte order.
 std::vector<std::pair<unsigned, std::string>> Expected() {
@@ -70,6 +97,19 @@ TEST(ExportTable, DefinitionFileListsTheSameOrdinals) {
     listed.emplace_back(static_cast<unsigned>(std::stoul(second.substr(1))), first);
   }
   EXPECT_EQ(listed, Expected());
+}
+
+TEST(ExportTable, RowsCarryTheListedSignaturesAndReportLines) {
+  std::map<std::string, const Scrivo::Export*> rows;
+  for (const Scrivo::Export* row : Scrivo::Exports()) {
+    EXPECT_TRUE(rows.emplace(row->sName, row).second) << row->sName << " has two rows";
+  }
+  for (const Listed& e : kListed) {
+    ASSERT_TRUE(rows.count(e.name)) << e.name << " has no row";
+    EXPECT_EQ(rows[e.name]->sSignature, e.signature) << e.name;
+    EXPECT_EQ(rows[e.name]->nLine, e.line) << e.name;
+  }
+  EXPECT_EQ(kListed.size(), 102u);
 }
 
 int main(int argc, char** argv) { return TestSupport::TerminalMain(argc, argv); }
