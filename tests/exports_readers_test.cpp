@@ -474,6 +474,7 @@ TEST_F(Readers, StringArraysArePackedCutAndTerminated) {
       {"Array", L"alpha,beta", {kWhole}, {8}, 2, {L"alpha", L"beta"}},
       {"Array", L"a,b,c,d", {3}, {8}, 3, {L"a", L"b", L"c"}},
       {"Array", L"a,b", {2}, {1}, 2, {L"", L""}},
+      {"Array", L"a,b", {2}, {0}, 2, {N, N}},  // no room even for the terminating zero
       {"Array2", L"a,b;d,e", {2, 2}, {8}, 4, {L"a", L"b", L"d", L"e"}},
       {"Array2", L"a;b,d", {2, 2}, {8}, 3, {L"a", L"b", L"d", N}},
       {"Array2", L"a,b,d;e", {2, 2}, {8}, 3, {L"a", L"b", L"e", N}},
