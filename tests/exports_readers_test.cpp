@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -68,12 +70,14 @@ U64 CallShape(const std::string& name, const C* key, P memory, const std::vector
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // Opens `text` (a UTF-16 file in the files folder) with [] tags, and section "S" current when asked.
-void Open(Via via, const std::wstring& text, bool inSection = true) {
+// Returns the file's path.
+std::wstring Open(Via via, const std::wstring& text, bool inSection = true) {
   static int counter = 0;
   const std::wstring name = std::wstring(via == Via::Dll ? L"dll-" : L"local-") + std::to_wstring(++counter) + L".ini";
   TestSupport::WriteBytes(TestSupport::FilesFolder() + name, TestSupport::Wide(text));
   EXPORT(via, ScrivoOpenW)(name.c_str(), L"[]", 1);
   if (inSection) EXPORT(via, ScrivoSectionOpenW)(L"S");
+  return TestSupport::FilesFolder() + name;
 }
 
 void Close(Via via) {
@@ -168,7 +172,7 @@ std::wstring Document(const std::vector<std::wstring>& values) {
 TEST_F(Readers, ScalarsReadEveryFormOfNumber) {
   std::vector<std::wstring> values;
   for (const ScalarCase& c : kScalars) values.push_back(c.value);
-  Open(Via::Dll, Document(values));
+  const std::wstring file = Open(Via::Dll, Document(values));
   for (size_t i = 0; i < values.size(); ++i) {
     const ScalarCase& c = kScalars[i];
     ExpectScalar<bool>("Bool", i, c.b, c.value);
@@ -183,6 +187,34 @@ TEST_F(Readers, ScalarsReadEveryFormOfNumber) {
     ExpectScalar<float>("Float", i, static_cast<float>(c.d), c.value);
     ExpectScalar<double>("Double", i, c.d, c.value);
   }
+  Close(Via::Dll);
+  EXPECT_EQ(TestSupport::ReadBytes(file), TestSupport::Wide(Document(values))) << "reading changes nothing";
+}
+
+TEST_F(Readers, ThreadsReadAtOnce) {
+  std::wstring text = L"[S]\r\n";
+  for (int i = 0; i < 200; ++i)
+    text += L"k" + std::to_wstring(i) + L"=" + std::to_wstring(7 * i) + L"\r\na" + std::to_wstring(i) + L"=" +
+            std::to_wstring(i) + L"," + std::to_wstring(i + 1) + L"\r\n";
+  Open(Via::Dll, text + L"[End]\r\n");
+  const auto getInt = Dll<decltype(&ScrivoGetKeyIntW)>("ScrivoGetKeyIntW");
+  const auto getInts = Dll<decltype(&ScrivoGetKeyLong64ArrayA)>("ScrivoGetKeyLong64ArrayA");
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        for (int i = t; i < 200; i += 3) {
+          long long pair[2] = {-1, -1};
+          const std::string a = "a" + std::to_string(i);
+          if (getInt((L"k" + std::to_wstring(i)).c_str()) != 7 * i) ++wrong;
+          if (getInts(a.c_str(), pair, 2) != 2 || pair[0] != i || pair[1] != i + 1) ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(Readers, ValuesThatAreNoNumbersFailEveryNumberReader) {
