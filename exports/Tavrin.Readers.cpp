@@ -32,9 +32,12 @@ C* EmptyText() {
   return empty;
 }
 
+// The value text, handed to the result buffer while the document is held.
 template <class C>
 C* KeyText(const C* key) {
-  const std::wstring value = OnKey<&Utils::Tavrin::GetKeyString>(key);
+  const std::wstring wKey = Text(key, 1);
+  Document doc = Doc();
+  const std::wstring value = doc.pObject->GetKeyString(wKey);
   if (value.empty() || value[0] == L'\0') return EmptyText<C>();  // the text ends at its first NUL
   return Result<C>(value);
 }
