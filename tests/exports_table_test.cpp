@@ -1,12 +1,13 @@
 // The export table: the built DLL, loaded from a terminal's Libraries folder, exports exactly the
 // listed names, with ordinals in alphabetical order; the rows of the frame carry the listed signature
-// texts and report lines.
+// texts and report lines; the README's MQL5 #import block declares every export with its MQL types.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -56,6 +57,108 @@ std::vector<std::pair<unsigned, std::string>> Expected() {
   std::vector<std::pair<unsigned, std::string>> out;
   for (size_t i = 0; i < sorted.size(); ++i) out.emplace_back(static_cast<unsigned>(i + 1), sorted[i]);
   return out;
+}
+
+std::string Trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string> Split(const std::string& list) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(list);
+  while (std::getline(in, part, ',')) parts.push_back(part);
+  return parts;
+}
+
+// MQL5 types of the C types that signature texts spell.
+std::string MqlValue(const std::string& c) {
+  static const std::map<std::string, std::string> types = {
+      {"bool", "bool"},   {"char", "char"},   {"unsigned char", "uchar"}, {"short", "short"},
+      {"unsigned short", "ushort"}, {"int", "int"}, {"unsigned int", "uint"}, {"__int64", "long"},
+      {"unsigned __int64", "ulong"}, {"float", "float"}, {"double", "double"}, {"void", "void"}};
+  const auto it = types.find(c);
+  return it == types.end() ? "(no MQL type for \"" + c + "\")" : it->second;
+}
+
+std::string MqlParameter(const std::string& c) {
+  const std::string array = " *const ";
+  if (c == "const char *") return "uchar &[]";  // an ANSI text: StringToCharArray bytes
+  if (c == "const wchar_t *") return "string";
+  if (c == "const char **" || c == "const wchar_t **") return "const long &[]";  // text addresses
+  if (c.rfind("struct MT::_MQLSTR", 0) == 0) return "string &[]";
+  if (c.size() > array.size() && c.compare(c.size() - array.size(), array.size(), array) == 0)
+    return "const " + MqlValue(c.substr(0, c.size() - array.size())) + " &[]";
+  if (c.rfind("const ", 0) == 0) return MqlValue(c.substr(6));
+  return MqlValue(c);
+}
+
+std::string MqlResult(const std::string& c) {
+  if (c == "char *") return "long";  // the address of an ANSI text
+  if (c == "wchar_t *") return "string";
+  return MqlValue(c);
+}
+
+// "int ScrivoIsKeyW(string)" from the signature text "int __cdecl ScrivoIsKeyW(const wchar_t *)".
+std::string MqlFromSignature(const std::string& signature) {
+  const size_t call = signature.find("__cdecl ");
+  const size_t open = signature.find('(');
+  const std::string name = signature.substr(call + 8, open - call - 8);
+  const std::string list = signature.substr(open + 1, signature.size() - open - 2);
+  std::string out = MqlResult(Trim(signature.substr(0, call))) + " " + name + "(";
+  if (list != "void") {
+    const std::vector<std::string> parts = Split(list);
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "," : "") + MqlParameter(parts[i]);
+  }
+  return out + ")";
+}
+
+// The same form of a README declaration, parameter names dropped: "void ScrivoOpenA(uchar &name[], ...)"
+// gives "void ScrivoOpenA(uchar &[],...)".
+std::string MqlFromDeclaration(const std::string& result, const std::string& name, const std::string& list) {
+  static const std::regex named(R"(^(.*?)\b[A-Za-z_]\w*\s*(\[\])?$)");
+  std::string out = result + " " + name + "(";
+  if (!Trim(list).empty()) {
+    const std::vector<std::string> parts = Split(list);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      std::smatch m;
+      const std::string part = Trim(parts[i]);
+      out += (i ? "," : "");
+      out += std::regex_match(part, m, named) ? Trim(m[1].str()) + m[2].str() : "(unnamed " + part + ")";
+    }
+  }
+  return out + ")";
+}
+
+// name -> declaration of every function of the README's first #import "Scrivo.dll" block.
+std::map<std::string, std::string> ReadmeImports() {
+  std::ifstream readme(SCRIVO_SOURCE_DIR "/README.md");
+  EXPECT_TRUE(readme.good());
+  static const std::regex declaration(R"(^\s*(\w+)\s+(\w+)\s*\(([^)]*)\)\s*;\s*$)");
+  std::map<std::string, std::string> imports;
+  std::string line;
+  bool inBlock = false;
+  while (std::getline(readme, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("#import", 0) == 0) {
+      if (inBlock) break;  // the first block is the one
+      inBlock = line == "#import \"Scrivo.dll\"";
+      continue;
+    }
+    if (!inBlock) continue;
+    const std::string code = Trim(line.substr(0, line.find("//")));
+    if (code.empty()) continue;
+    std::smatch m;
+    if (!std::regex_match(code, m, declaration)) {
+      ADD_FAILURE() << "not a declaration: " << line;
+      continue;
+    }
+    EXPECT_TRUE(imports.emplace(m[2].str(), MqlFromDeclaration(m[1].str(), m[2].str(), m[3].str())).second)
+        << m[2].str() << " declared twice";
+  }
+  return imports;
 }
 
 }  // namespace
@@ -111,6 +214,34 @@ TEST(ExportTable, RowsCarryTheListedSignaturesAndReportLines) {
     EXPECT_EQ(rows[e.name]->sSignature, e.signature) << e.name;
     EXPECT_EQ(rows[e.name]->nLine, e.line) << e.name;
   }
+}
+
+TEST(ExportTable, ReadmeImportBlockDeclaresEveryExportWithItsMqlTypes) {
+  std::map<std::string, std::string> imports = ReadmeImports();
+  EXPECT_EQ(Scrivo::Exports().size(), kListed.size());
+  for (const Scrivo::Export* row : Scrivo::Exports()) {
+    const auto it = imports.find(row->sName);
+    if (it == imports.end()) {
+      ADD_FAILURE() << row->sName << " is not imported";
+      continue;
+    }
+    EXPECT_EQ(it->second, MqlFromSignature(row->sSignature)) << row->sSignature;
+    imports.erase(it);
+  }
+  for (const auto& [name, declaration] : imports) ADD_FAILURE() << "no export " << declaration;
+}
+
+TEST(ExportTable, TheMqlFormsOfSignaturesAndDeclarations) {
+  EXPECT_EQ(MqlFromSignature("void __cdecl ScrivoSetKeyDoubleArray2A(const char *,double *const ,"
+                             "const unsigned __int64,const unsigned __int64,const int)"),
+            "void ScrivoSetKeyDoubleArray2A(uchar &[],const double &[],ulong,ulong,int)");
+  EXPECT_EQ(MqlFromSignature("char *__cdecl ScrivoTextA(void)"), "long ScrivoTextA()");
+  EXPECT_EQ(MqlFromSignature("void __cdecl ScrivoSetKeyStringArrayMW(const wchar_t *,struct MT::_MQLSTRW *const ,"
+                             "const unsigned __int64)"),
+            "void ScrivoSetKeyStringArrayMW(string,string &[],ulong)");
+  EXPECT_EQ(MqlFromDeclaration("void", "ScrivoSetKeyIntArray2W", " string key, const int &values[], ulong rows,ulong items"),
+            "void ScrivoSetKeyIntArray2W(string,const int &[],ulong,ulong)");
+  EXPECT_EQ(MqlFromDeclaration("int", "ScrivoSize", ""), "int ScrivoSize()");
 }
 
 int main(int argc, char** argv) { return TestSupport::TerminalMain(argc, argv); }
