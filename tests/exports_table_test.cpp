@@ -244,4 +244,27 @@ TEST(ExportTable, TheMqlFormsOfSignaturesAndDeclarations) {
   EXPECT_EQ(MqlFromDeclaration("int", "ScrivoSize", ""), "int ScrivoSize()");
 }
 
+// The DLL users copy: a Release build is stripped at link time (no symbol table, no debug sections).
+TEST(ExportTable, ReleaseDllCarriesNoSymbolsOrDebugSections) {
+#if SCRIVO_DLL_STRIPPED
+  std::ifstream dll(SCRIVO_DLL_PATH, std::ios::binary);
+  ASSERT_TRUE(dll.good());
+  const std::string bytes((std::istreambuf_iterator<char>(dll)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), sizeof(IMAGE_DOS_HEADER));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + dos->e_lfanew);
+  EXPECT_EQ(nt->FileHeader.PointerToSymbolTable, 0u);
+  EXPECT_EQ(nt->FileHeader.NumberOfSymbols, 0u);
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+    const std::string name(reinterpret_cast<const char*>(section->Name),
+                           strnlen(reinterpret_cast<const char*>(section->Name), IMAGE_SIZEOF_SHORT_NAME));
+    EXPECT_NE(name.rfind(".debug", 0), 0u) << name;
+    EXPECT_NE(name.rfind('/', 0), 0u) << "a long section name: " << name;
+  }
+#else
+  GTEST_SKIP() << "a build with symbols";
+#endif
+}
+
 int main(int argc, char** argv) { return TestSupport::TerminalMain(argc, argv); }
