@@ -19,11 +19,14 @@
 #include "mt/MT.MqlString.h"
 #include "support/BoxCapture.h"
 #include "support/CallerMemory.h"
+#include "support/ExportCalls.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
 #include "support/Terminal.h"
 
 using TestSupport::BoxCapture;
+using TestSupport::CallShape;
+using TestSupport::Dll;
 using TestSupport::Guarded;
 using TestSupport::Has;
 using TestSupport::Records;
@@ -44,28 +47,6 @@ F Pick(Via via, F local, const char* name) {
   return via == Via::InProcess ? local : TestSupport::Library::Export<F>(name);
 }
 #define EXPORT(via, NAME) Pick(via, &NAME, #NAME)
-
-// The DLL's export `name`, typed by the caller.
-template <class F>
-F Dll(const std::string& name) {
-  return TestSupport::Library::Export<F>(name.c_str());
-}
-
-// The DLL's array reader `name` called with the key, the caller's memory, the sizes (one to three)
-// and the arguments after them.
-template <class C, class P, class... More>
-U64 CallShape(const std::string& name, const C* key, P memory, const std::vector<U64>& d, More... more) {
-  using Key = const C*;
-  switch (d.size()) {
-    case 1:
-      return Dll<U64 (*)(Key, P, const U64, const More...)>(name)(key, memory, d[0], more...);
-    case 2:
-      return Dll<U64 (*)(Key, P, const U64, const U64, const More...)>(name)(key, memory, d[0], d[1], more...);
-    default:
-      return Dll<U64 (*)(Key, P, const U64, const U64, const U64, const More...)>(name)(key, memory, d[0], d[1], d[2],
-                                                                                    more...);
-  }
-}
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -252,7 +233,8 @@ TEST_F(Readers, TextsComeBackAsStoredAndStayValidAcrossWidths) {
   ASSERT_NE(a, nullptr);
   EXPECT_STREQ(a, "a b, c;d|e");
   EXPECT_STREQ(w, L"Привет мир") << "an A result leaves the W result";
-  EXPECT_STREQ(Dll<decltype(&ScrivoTextW)>("ScrivoTextW")(), L"[S]\r\nName=Привет мир\r\nPlain=a b, c;d|e\r\nEmpty=\r\n[End]\r\n");
+  EXPECT_STREQ(Dll<decltype(&ScrivoTextW)>("ScrivoTextW")(),
+               L"[S]\r\nName=Привет мир\r\nPlain=a b, c;d|e\r\nEmpty=\r\n[End]\r\n");
   EXPECT_STREQ(a, "a b, c;d|e") << "a W result leaves the A result";
 }
 
@@ -333,7 +315,8 @@ void ExpectShape(const std::string& word, const char* shape, const char* key, si
     const std::string name = "ScrivoGetKey" + word + shape + (wide ? "W" : "A");
     Guarded<Cell<E>> array(positions);
     E* const elements = reinterpret_cast<E*>(array.data());
-    const U64 got = wide ? CallShape(name, Widen(key).c_str(), elements, sizes) : CallShape(name, key, elements, sizes);
+    const U64 got = wide ? CallShape<U64>(name, Widen(key).c_str(), elements, sizes)
+                         : CallShape<U64>(name, key, elements, sizes);
     EXPECT_EQ(got, count) << name;
     for (size_t i = 0; i < positions; ++i) {
       if (i < filled) {
@@ -394,7 +377,7 @@ struct IntRead {
 U64 ReadInts(const IntRead& c, Guarded<int>& a) {
   Open(Via::Dll, L"[S]\r\nk=" + std::wstring(c.value) + L"\r\n[End]\r\n");
   const char* const names[] = {"ScrivoGetKeyIntArrayW", "ScrivoGetKeyIntArray2W", "ScrivoGetKeyIntArray3W"};
-  const U64 got = CallShape(names[c.sizes.size() - 1], L"k", a.data(), c.sizes);
+  const U64 got = CallShape<U64>(names[c.sizes.size() - 1], L"k", a.data(), c.sizes);
   Close(Via::Dll);
   return got;
 }
@@ -470,9 +453,9 @@ U64 ReadStrings(const StringRead& c, Memory& memory) {
   const std::string name = std::string("ScrivoGetKeyString") + c.shape + (records ? "M" : "") +
                            (std::is_same_v<C, char> ? "A" : "W");
   if constexpr (records) {
-    return CallShape(name, key.c_str(), memory.data(), c.sizes);
+    return CallShape<U64>(name, key.c_str(), memory.data(), c.sizes);
   } else {
-    return CallShape(name, key.c_str(), memory.data(), c.sizes, static_cast<U64>(c.room[0]));
+    return CallShape<U64>(name, key.c_str(), memory.data(), c.sizes, static_cast<U64>(c.room[0]));
   }
 }
 
@@ -609,11 +592,13 @@ std::vector<Failure> Failures() {
       FAILURE(ScrivoGetKeyUShortArray3W, true, L"Измерение 2 не имеет размера!",
               Guarded<unsigned short> a(4); return f(L"k", a.data(), 2, 2, kWhole) == 0 && a.Untouched();),
       FAILURE(ScrivoGetKeyUIntArray3A, true, L"Произведение размеров измерений превышает 18446744073709551615!",
-              Guarded<unsigned int> a(4); return f("k", a.data(), 1ull << 32, 1ull << 32, 2) == 0 && a.Untouched();),
+              Guarded<unsigned int> a(4);
+              return f("k", a.data(), 1ull << 32, 1ull << 32, 2) == 0 && a.Untouched();),
       FAILURE(ScrivoGetKeyStringArray2A, true, L"Измерение 1 не имеет размера!",
               TextBuffers<char> b(2, 4); return f("k", b.data(), 2, kWhole, 4) == 0 && b.Untouched();),
       FAILURE(ScrivoGetKeyStringArray3MW, true, L"Произведение размеров измерений превышает 18446744073709551615!",
-              Records<MT::_MQLSTRW, wchar_t> r({4}); return f(L"k", r.data(), 1ull << 40, 1ull << 40, 1) == 0 && r.Untouched();),
+              Records<MT::_MQLSTRW, wchar_t> r({4});
+              return f(L"k", r.data(), 1ull << 40, 1ull << 40, 1) == 0 && r.Untouched();),
       // Null arrays.
       FAILURE(ScrivoGetKeyULong64ArrayW, true, L"Указатель на первую ячейку массива не инициализирован!",
               return f(L"k", nullptr, 2) == 0;),
