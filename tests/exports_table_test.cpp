@@ -40,6 +40,7 @@ const std::vector<Listed> kListed = {
     SCRIVO_NAME(ScrivoSectionOpenA) SCRIVO_NAME(ScrivoSectionOpenW) SCRIVO_NAME(ScrivoSectionsA)
     SCRIVO_NAME(ScrivoSectionsW) SCRIVO_NAME(ScrivoSize) SCRIVO_NAME(ScrivoTextA) SCRIVO_NAME(ScrivoTextW)
 #include "export_rows_writers.inc"
+#include "export_rows_readers.inc"
 };
 #undef SCRIVO_NAME
 #undef SCRIVO_ROW
@@ -88,9 +89,11 @@ std::string MqlParameter(const std::string& c) {
   if (c == "const char *") return "uchar &[]";  // an ANSI text: StringToCharArray bytes
   if (c == "const wchar_t *") return "string";
   if (c == "const char **" || c == "const wchar_t **") return "const long &[]";  // text addresses
+  if (c == "char **" || c == "wchar_t **") return "long &[]";  // addresses of buffers to fill
   if (c.rfind("struct MT::_MQLSTR", 0) == 0) return "string &[]";
   if (c.size() > array.size() && c.compare(c.size() - array.size(), array.size(), array) == 0)
     return "const " + MqlValue(c.substr(0, c.size() - array.size())) + " &[]";
+  if (c.size() > 2 && c.compare(c.size() - 2, 2, " *") == 0) return MqlValue(c.substr(0, c.size() - 2)) + " &[]";
   if (c.rfind("const ", 0) == 0) return MqlValue(c.substr(6));
   return MqlValue(c);
 }
@@ -242,6 +245,14 @@ TEST(ExportTable, TheMqlFormsOfSignaturesAndDeclarations) {
   EXPECT_EQ(MqlFromDeclaration("void", "ScrivoSetKeyIntArray2W", " string key, const int &values[], ulong rows,ulong items"),
             "void ScrivoSetKeyIntArray2W(string,const int &[],ulong,ulong)");
   EXPECT_EQ(MqlFromDeclaration("int", "ScrivoSize", ""), "int ScrivoSize()");
+  EXPECT_EQ(MqlFromSignature("unsigned __int64 __cdecl ScrivoGetKeyBoolArray2W(const wchar_t *,bool *,"
+                             "const unsigned __int64,const unsigned __int64)"),
+            "ulong ScrivoGetKeyBoolArray2W(string,bool &[],ulong,ulong)");
+  EXPECT_EQ(MqlFromSignature("unsigned __int64 __cdecl ScrivoGetKeyStringArrayA(const char *,char **,"
+                             "const unsigned __int64,const unsigned __int64)"),
+            "ulong ScrivoGetKeyStringArrayA(uchar &[],long &[],ulong,ulong)");
+  EXPECT_EQ(MqlFromSignature("wchar_t *__cdecl ScrivoGetKeyStringW(const wchar_t *)"),
+            "string ScrivoGetKeyStringW(string)");
 }
 
 // The DLL users copy: a Release build is stripped at link time (no symbol table, no debug sections).

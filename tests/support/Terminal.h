@@ -1,7 +1,7 @@
 #pragma once
 // A test program that plays the terminal. Its main() calls TerminalMain, which starts the program
-// again as terminal64.exe in a temporary terminal folder (MQL5\Files, and MQL5\Libraries holding the
-// built DLL), runs the tests there and removes the folder:
+// again as terminal64.exe in a temporary terminal folder (support/TerminalFolder.h: MQL5\Files, and
+// MQL5\Libraries holding the built DLL), runs the tests there and removes the folder:
 //
 //   int main(int argc, char** argv) { return TestSupport::TerminalMain(argc, argv); }
 //
@@ -11,12 +11,11 @@
 
 #include <string>
 
+#include "support/TerminalFolder.h"
+
 namespace TestSupport {
 
 int TerminalMain(int argc, char** argv);
-
-// The terminal's files folder, with a trailing backslash.
-std::wstring FilesFolder();
 
 // The DLL in the terminal's Libraries folder, loaded once for the whole run.
 class Library {
