@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "mt/MT.MqlString.h"
+#include "support/ExportCalls.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
 #include "support/Terminal.h"
 
+using TestSupport::Dll;
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
 
@@ -23,11 +25,6 @@ namespace {
 
 using U64 = unsigned long long;
 using UShort = unsigned short;
-
-template <class F>
-F Dll(const std::string& name) {
-  return TestSupport::Library::Export<F>(name.c_str());
-}
 
 // An export called with the key "k" and the further arguments with the types the caller gives.
 template <class... P>
