@@ -276,39 +276,61 @@ TEST(DllHost, AFileWhoseTextHoldsANulIsRefusedAndLeftAlone) {
   });
 }
 
-// In a document opened with flag 0 a writer refuses, before the text changes, what the ANSI code page
-// cannot hold exactly (no look-alike, no question mark); whatever it accepts comes back after Close
-// and Open. UTF-16 documents take every text.
+// In a document opened with flag 0 every writer refuses, before the text changes, what the ANSI code
+// page cannot hold exactly (no look-alike, no question mark); whatever it accepts comes back after
+// Close and Open. UTF-16 documents take every text.
 TEST(DllHost, AnsiDocumentsTakeOnlyWhatTheirCodePageHolds) {
   struct Text {
     std::wstring text, code;
+    bool value;  // the key checks accept it as a value
   };
   const std::wstring emoji = L"\xD83D\xDE00";
-  const Text texts[] = {{L"Раздел", L"U+0420"},
-                        {L"名前", L"U+540D"},
-                        {L"\x03A9mega", L"U+03A9"},
-                        {L"x\x2264" L"5", L"U+2264"},
-                        {L"s" + emoji, L"U+1F600"}};
-  // No code page but UTF-8 holds a character outside the basic plane, so some row is refused.
+  const Text texts[] = {{L"Раздел", L"U+0420", true},
+                        {L"名前", L"U+540D", false},
+                        {L"\x03A9mega", L"U+03A9", false},
+                        {L"x\x2264" L"5", L"U+2264", true},
+                        {L"s" + emoji, L"U+1F600", false}};
+  struct Writer {
+    const char* what;
+    std::wstring (*step)(const std::wstring&);
+    std::wstring (*text)(const std::wstring&);  // the document after the write into "k=1"
+  };
+  const Writer writers[] = {
+      {"section", [](const std::wstring& t) { return L"SectionOpenW|" + t; },
+       [](const std::wstring& t) { return L"k=1\r\n[" + t + L"]\r\n"; }},
+      {"key", [](const std::wstring& t) { return L"SetKeyStringW|k|" + t; },
+       [](const std::wstring& t) { return L"k=" + t + L"\r\n"; }},
+      {"comment", [](const std::wstring& t) { return L"SetCommentW|" + t; },
+       [](const std::wstring& t) { return L"k=1\r\n// " + t + L"\r\n"; }},
+      {"title", [](const std::wstring& t) { return L"SetTitleW|" + t; },
+       [](const std::wstring& t) { return L"// " + t + L"\r\nk=1\r\n"; }},
+  };
+  // No code page but UTF-8 holds a character outside the basic plane, so some rows are refused.
   if (GetACP() != CP_UTF8) {
     EXPECT_FALSE(AnsiHolds(emoji));
   }
+  auto shown = [](const std::wstring& text) {  // as the host prints a text result
+    std::wstring e;
+    for (wchar_t c : text) e += c == L'\r' ? L"\\r" : c == L'\n' ? L"\\n" : std::wstring(1, c);
+    return L"TextW=\"" + e + L"\"";
+  };
   std::vector<DiskRow> rows;
-  for (const Text& t : texts) {
-    const std::vector<std::wstring> steps = {L"OpenW|a.ini|[]|0", L"SectionOpenW|" + t.text, L"SectionClose",
-                                             L"Close", L"OpenW|a.ini|[]|0", L"IsSectionW|" + t.text, L"Close"};
-    if (AnsiHolds(t.text))
-      rows.push_back({"held by the code page", {}, {{L"a.ini", "k=1\r\n"}}, steps,
-                      {{L"a.ini", "k=1\r\n[" + Ansi(t.text) + "]\r\n[End]\r\n"}}, {L"IsSectionW=1"}, 0});
-    else
-      rows.push_back({"refused", {}, {{L"a.ini", "k=1\r\n"}}, steps, {{L"a.ini", "k=1\r\n"}},
-                      {L"Box=", L"Документ хранится в кодовой странице ANSI", L"Символ " + t.code, L"SectionOpenW",
-                       L"IsSectionW=0"},
-                      1});
-    rows.push_back({"UTF-16", {}, {{L"w.ini", Wide(L"k=1\r\n")}},
-                    {L"OpenW|w.ini|[]|1", L"SectionOpenW|" + t.text, L"SectionClose", L"Close", L"OpenW|w.ini|[]|1",
-                     L"IsSectionW|" + t.text, L"Close"},
-                    {{L"w.ini", Wide(L"k=1\r\n[" + t.text + L"]\r\n[End]\r\n")}}, {L"IsSectionW=1"}, 0});
+  for (const Writer& w : writers) {
+    for (const Text& t : texts) {
+      if (std::string(w.what) == "key" && !t.value) continue;
+      const std::wstring after = w.text(t.text);
+      const std::vector<std::wstring> steps = {L"OpenW|a.ini|[]|0", w.step(t.text), L"Close", L"OpenW|a.ini|[]|0",
+                                               L"TextW", L"Close"};
+      if (AnsiHolds(t.text))
+        rows.push_back({w.what, {}, {{L"a.ini", "k=1\r\n"}}, steps, {{L"a.ini", Ansi(after)}}, {shown(after)}, 0});
+      else
+        rows.push_back({w.what, {}, {{L"a.ini", "k=1\r\n"}}, steps, {{L"a.ini", "k=1\r\n"}},
+                        {L"Box=", L"Документ хранится в кодовой странице ANSI", L"Символ " + t.code, L"TextW=\"k=1\\r\\n\""},
+                        1});
+      rows.push_back({w.what, {}, {{L"w.ini", Wide(L"k=1\r\n")}},
+                      {L"OpenW|w.ini|[]|1", w.step(t.text), L"Close", L"OpenW|w.ini|[]|1", L"TextW", L"Close"},
+                      {{L"w.ini", Wide(after)}}, {shown(after)}, 0});
+    }
   }
   // An ANSI result is refused the same way.
   const std::string withEmoji = Wide(L"// " + emoji + L"\r\n");

@@ -149,8 +149,11 @@ bool Run(const std::vector<std::wstring>& f) {
     std::string a = argA(1);
     Get<void (*)(const char*)>("ScrivoSectionOpenA")(a.c_str());
     Out(cmd);
-  } else if (cmd == "SectionOpenW") {
-    Get<void (*)(const wchar_t*)>("ScrivoSectionOpenW")(arg(1).c_str());
+  } else if (cmd == "SectionOpenW" || cmd == "SetCommentW" || cmd == "SetTitleW") {
+    Get<void (*)(const wchar_t*)>(("Scrivo" + cmd).c_str())(arg(1).c_str());
+    Out(cmd);
+  } else if (cmd == "SetKeyStringW") {
+    Get<void (*)(const wchar_t*, const wchar_t*)>("ScrivoSetKeyStringW")(arg(1).c_str(), arg(2).c_str());
     Out(cmd);
   } else if (cmd == "Signal") {  // sets a named manual-reset event
     HANDLE e = CreateEventW(nullptr, TRUE, FALSE, arg(1).c_str());
