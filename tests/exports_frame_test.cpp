@@ -236,15 +236,19 @@ TEST_F(Exports, EmptyTextResultIsANullPointerAndClosingSavesIt) {
   EXPECT_EQ(ReadBytes(f), "\xFF\xFE");
 }
 
-TEST_F(Exports, MakeRevalidatesTheText) {
+TEST_F(Exports, NamesFollowTheWritersAndMakeKeepsThem) {
   const std::wstring f = dir / L"v.ini";
   WriteBytes(f, Wide(L"[S]\r\nk=1\r\n"));
   BoxCapture boxes;
   ScrivoOpenW(f.c_str(), L"[]", 1);
   ScrivoSectionOpenW(L"T");
-  EXPECT_EQ(ScrivoIsSectionW(L"T"), 0) << "registered only by a validation";
+  EXPECT_EQ(ScrivoIsSectionW(L"T"), 1) << "registered as it is written";
+  EXPECT_EQ(ScrivoSectionsW(L""), 2);
   ScrivoMake();
   EXPECT_EQ(ScrivoIsSectionW(L"T"), 1);
+  EXPECT_EQ(ScrivoSectionsW(L""), 2);
+  EXPECT_STREQ(ScrivoTextW(), L"[S]\r\nk=1\r\n[T]\r\n");
+  EXPECT_EQ(boxes.Count(), 0u);
   ScrivoClose();
 }
 
