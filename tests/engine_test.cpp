@@ -1,6 +1,7 @@
 // The document engine: normalisation and validation, line checks, lookup and writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -9,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "mt/MT.StringArrays.h"
 #include "support/BoxCapture.h"
 #include "support/Reports.h"
-#include "mt/MT.StringArrays.h"
 #include "utils/Utils.Scrivo.h"
 #include "utils/Utils.Strings.h"
 
@@ -39,11 +40,20 @@ unsigned long long Validate(Tavrin& doc, const std::wstring& text, const std::ws
   return Registered(doc);
 }
 
-// The text as the next Open leaves a written one: the empty lines that an empty document starts
-// with are dropped, nothing else changes.
-std::wstring AsReopened(std::wstring text) {
-  while (text.compare(0, 2, L"\r\n") == 0) text.erase(0, 2);
-  return text;
+// The text as the next Open leaves a written one: its empty lines outside comment blocks are dropped
+// (a writer gives an empty text an empty first line), nothing else changes.
+std::wstring AsReopened(const std::wstring& text) {
+  std::wstring kept;
+  bool inBlock = false;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = text.find(L"\r\n", pos);
+    const std::wstring line = text.substr(pos, end - pos);
+    if (!inBlock) inBlock = line.compare(0, 2, L"/*") == 0;
+    if (inBlock || !line.empty()) kept += line + L"\r\n";
+    if (line.find(L"*/") != std::wstring::npos) inBlock = false;
+    pos = end + 2;
+  }
+  return kept;
 }
 
 // Expects `call` to be refused with a report holding `message`, and nothing of `doc` to change.
@@ -1490,28 +1500,58 @@ TEST(EngineModel, LookupMatchesALiteralScan) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Random writes, good and bad: every write that succeeds reads back after the document is opened
-// again, without a warning; every refused write leaves the text as it was.
+// Random writes, good and bad, over documents with ordinary and unusual tag lists. After every write
+// that succeeds, the document opened again with the caller's own tag list holds the same text (but
+// for the empty lines an empty document starts with) and the same names, and shows no warning; a
+// comment or title is written as given; every key written reads back as written, from the document
+// and from the one opened again. A refused write changes nothing.
+
+// A text for the failure message: control characters and non-ASCII shown as codes.
+std::string Shown(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text)
+    out += c == L'\r' ? std::string("\\r")
+           : c < 32 && c != L'\n' ? "\\x" + std::to_string(c)
+           : c < 128 ? std::string(1, static_cast<char>(c))
+                     : std::string("?");
+  return out;
+}
 
 TEST(EngineModel, RandomWritesReadBack) {
   std::mt19937 rng(5);
-  const std::vector<std::wstring> names = {L"Main", L"Data", L"A b",  L"Ж",   L"x=y",  L"End",
-                                           L"a[b",  L"a//b", L"",     L"t]",  L"Main ", L"a\tb",
-                                           L"a<b",  L"x_y"};
-  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x", L"_ "};
+  const std::vector<std::wstring> names = {
+      L"Main", L"Data", L"A b", L"Ж",  L"x=y", L"End", L"a[b", L"a//b", L"",    L"t]", L"Main ", L"a\tb",
+      L"a<b",  L"x_y",  L"=q",  L"(",  L"/x",  L"*a",  L"a*",  L"x/",   L"a]b", L" lead", L"a\\b",
+      std::wstring(L"A\0B", 3)};
+  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x",
+                                           L"_ ",      L"]<",      L"=]",      L"\t]", L"/]", L"[)"};
   const std::vector<std::wstring> keys = {L"k",   L"key_1", L"Цена", L"a_b#c", L"TimeEnd", L"End",
-                                          L"a b", L"k=1",   L"",     L"x\ty",  L"_[",      L"_<"};
-  const std::vector<std::wstring> values = {L"1",     L"-2.5", L"0x1F",  L"Привет", L" padded\t", L"",
-                                            L"a,b;c", L"a//b", L"x\"y",  L"[1]",    L"1\r\n2",    L"αβγ",
-                                            L"<2>",   L"q*/",  L"€ 5 %", L"a=b"};
-  const std::vector<std::wstring> comments = {L"note", L"two\r\nlines", L"a */ b", L"a /* b", L"", L"a\nb=1"};
-  const std::vector<std::wstring> titles = {L"T", L"", L"a\nb", L"x /* y", L"title // x"};
-  // "[]_ ": the opening tag of the second pair is allowed in key names.
-  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# ", L"[]_ "};
-  int accepted = 0, refused = 0;
-  for (int round = 0; round < 1000; ++round) {
-    const std::wstring tags = tagLists[(round + round / 4) % 4];
+                                          L"a b", L"k=1",   L"",     L"x\ty",  L"_[",      L"_<",
+                                          L"//c", L"/*c",   L"k]",   L"_(",    std::wstring(L"k\0x", 3),
+                                          std::wstring(1, L'\0')};
+  const std::vector<std::wstring> values = {
+      L"1",   L"-2.5",  L"0x1F",   L"Привет", L" padded\t", L"",   L"a,b;c", L"a//b", L"x\"y",
+      L"[1]", L"1\r\n2", L"αβγ",   L"<2>",    L"q*/",       L"€ 5 %", L"a=b", L"http://x", L"a/b",
+      L"v ",  L"\t",    L"]",      L"(x)",    L"a  b",      L"/",  L"*",     std::wstring(L"1\0", 2)};
+  const std::vector<std::wstring> comments = {
+      L"note",        L"two\r\nlines", L"a */ b",       L"a /* b",     L"",           L"a\nb=1",
+      L"see http://x", L"a\r\n  b",    L"a\r\nb // c",  L"a\r\n//b\r\n/* c", L"a\r\n", L"a\r\nb\nc",
+      L"x/y*z  ",     L"  indented",   L"a\r\n\r\nb",   L"k=1\r\n[A]", L"/",          L"http://x\r\ny",
+      std::wstring(L"a\0", 2)};
+  const std::vector<std::wstring> titles = {L"T",  L"",  L"a\nb", L"x /* y", L"title // x", L"//",
+                                            L"/",  L"*", L" x\t", std::wstring(L"t\0", 2)};
+  // '/' and '*' as opening tags, an opening tag that repeats, '=' as a closing tag, a letter; the
+  // last three are refused by the opening.
+  const std::vector<std::wstring> tagLists = {L"[]",  L"[]<>", L"# ", L"[]_ ", L"/]",     L"*]<>", L"[[",
+                                              L"[=",  L"[)[]", L"x ", L"=]",   L"[]\t]", L"[\t"};
+  int accepted = 0, refused = 0, commentsWritten = 0, titlesWritten = 0, keysWritten = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const std::wstring& tags = tagLists[round % tagLists.size()];
     Tavrin doc;
+    if (tags == L"=]" || tags == L"[]\t]" || tags == L"[\t") {
+      EXPECT_TRUE(Has(Thrown([&] { doc.Init(L"k=1\r\n", tags); }), L"недопустим"));
+      continue;
+    }
     // Every fourth document starts from a random text that opened (its own keys are not modelled).
     const bool randomStart = round % 4 == 3;
     if (randomStart) {
@@ -1524,21 +1564,26 @@ TEST(EngineModel, RandomWritesReadBack) {
     } else {
       doc.Init(round % 2 ? L"" : L"// old title\r\nk=0\r\n", tags);
     }
-    std::map<std::wstring, std::map<std::wstring, std::wstring>> model;
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> model;  // section -> key -> value
     if (!randomStart && round % 2 == 0) model[L""][L"k"] = L"0";
     std::wstring log = L"start: " + doc.Text() + L"\n";  // shown when the round fails
-    for (int op = 0; op < 40; ++op) {
-      const std::wstring before = doc.Text();
-      const std::wstring section = doc.sSection;
-      bool ok = true;
-      std::wstring key, value;
+    for (int op = 0; op < 40 && !HasFailure(); ++op) {
+      const std::wstring before = doc.Text(), section = doc.sSection, tagsBefore = doc.sTags;
+      const unsigned long long variant = doc.nVariant;
+      const auto sections = doc.mSections;
+      const auto keyNames = doc.mKeys;
+      // The text as every writer finds it: given its final line end.
+      const std::wstring base = before.empty() ? L"\r\n" : before;
+      std::wstring key, value, opened, expected;
+      bool ok = true, cleared = false;
       try {
-        switch (rng() % 8) {
+        switch (rng() % 9) {
           case 0: {
             const std::wstring& name = names[rng() % names.size()];
             const std::wstring& pair = pairs[rng() % pairs.size()];
             log += L"SectionOpen(" + name + L"," + pair + L")";
             doc.SectionOpen(name, pair);
+            opened = name;
             break;
           }
           case 1:
@@ -1549,19 +1594,34 @@ TEST(EngineModel, RandomWritesReadBack) {
             const std::wstring& text = comments[rng() % comments.size()];
             log += L"SetComment(" + text + L")";
             doc.SetComment(text);
+            expected = base + (text.find(L"\r\n") != std::wstring::npos ? L"/* " + text + L" */\r\n"
+                                                                          : L"// " + text + L"\r\n");
+            ++commentsWritten;
             break;
           }
           case 3: {
             const std::wstring& title = titles[rng() % titles.size()];
             log += L"SetTitle(" + title + L")";
             doc.SetTitle(title);
+            expected = base.compare(0, 2, L"//") == 0 ? L"// " + title + base.substr(base.find(L"\r\n"))
+                                                       : L"// " + title + L"\r\n" + base;
+            ++titlesWritten;
             break;
           }
+          case 4:
+            if (rng() % 4 == 0) {
+              log += L"ClearText()";
+              doc.ClearText();
+              cleared = true;
+              break;
+            }
+            [[fallthrough]];
           default:
             key = keys[rng() % keys.size()];
             value = values[rng() % values.size()];
             log += L"SetKeyString(" + key + L"," + value + L")";
             doc.SetKeyString(key, value);
+            ++keysWritten;
             break;
         }
       } catch (const std::wstring&) {
@@ -1570,68 +1630,86 @@ TEST(EngineModel, RandomWritesReadBack) {
       log += ok ? L" ok\n" : L" refused\n";
       if (!ok) {
         ++refused;
-        // A refusal changes nothing but, for the failures that come after it, the final line end.
-        if (doc.Text() != before) {
-          EXPECT_EQ(doc.Text(), before + L"\r\n");
-        }
+        // A refusal changes nothing, but for the line end the writers that fail late give an empty text.
+        EXPECT_TRUE(doc.Text() == before || (before.empty() && doc.Text() == L"\r\n"));
         EXPECT_EQ(doc.sSection, section);
+        EXPECT_EQ(doc.sTags, tagsBefore);
+        EXPECT_EQ(doc.nVariant, variant);
+        EXPECT_EQ(doc.mSections, sections);
+        EXPECT_EQ(doc.mKeys, keyNames);
         continue;
       }
       ++accepted;
-      if (!key.empty()) {
-        std::wstring v = value;
-        while (!v.empty() && (v.back() == L' ' || v.back() == L'\t')) v.pop_back();
-        while (!v.empty() && (v.front() == L' ' || v.front() == L'\t')) v.erase(0, 1);
-        // The section as the lookup sees it: a current section whose header line it cannot find
-        // (a name such as "=b" from a line "a=b[") leaves the key outside every section.
-        const bool inSection = doc.GetLineCoord(key).nSectionEnd != kNone;
-        model[inSection ? doc.sSection : L""][key] = v;
+      // A file is read up to its first NUL: no write adds one.
+      const std::wstring after = doc.Text();
+      EXPECT_LE(std::count(after.begin(), after.end(), L'\0'), std::count(before.begin(), before.end(), L'\0'));
+      if (!expected.empty()) {
+        EXPECT_EQ(doc.Text(), expected);
       }
-    }
-    try {
+      if (!opened.empty()) {
+        EXPECT_TRUE(doc.IsSection(opened));
+        EXPECT_EQ(doc.sSection, opened);
+      }
+      if (cleared) model.clear();
+      if (!key.empty() || !value.empty()) {
+        EXPECT_EQ(doc.GetKeyString(key), value);
+        // The section the key line stands in: none when no section is current.
+        const bool inSection = doc.GetLineCoord(key).nSectionEnd != kNone;
+        model[inSection ? doc.sSection : L""][key] = value;
+      }
+      // Opened again with the caller's own tag list.
       TestSupport::BoxCapture boxes;
       Tavrin again;
-      again.Init(doc.Text(), doc.sTags);
-      EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.Text().begin(), doc.Text().end());
-      size_t total = 0;
-      for (const auto& section : model) {
-        if (section.first.empty()) {
-          again.SectionClose();
-        } else {
-          try {
-            again.SectionOpen(section.first, L"DEFAULT");
-          } catch (const std::wstring&) {
-            // A section of the start text whose name no writer takes (such as "=" from a line
-            // "#=", or "//x" from a first line "#//x"): made current directly.
-            again.sSection = section.first;
-          }
-        }
-        for (const auto& kv : section.second) {
-          EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
-                                             << "]";
-          if (again.IsKey(kv.first)) {
-            EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
-          }
-        }
-        total += section.second.size();
-        again.SectionClose();
+      try {
+        again.Init(doc.Text(), tags);
+      } catch (const std::wstring& r) {
+        ADD_FAILURE() << "reopening failed: " << Shown(r);
+        continue;
       }
-      if (!randomStart) {
-        EXPECT_EQ(again.mKeys.size(), total);
+      EXPECT_EQ(boxes.Count(), 0u);
+      EXPECT_EQ(again.Text(), AsReopened(doc.Text()));
+      EXPECT_EQ(again.mSections, doc.mSections);
+      EXPECT_EQ(again.mKeys, doc.mKeys);
+      if (again.nVariant != kNone) {
+        EXPECT_EQ(again.nVariant, doc.nVariant);
       }
+    }
+    // Every key written reads back, from the document and from the one opened again.
+    Tavrin again;
+    try {
+      again.Init(doc.Text(), tags);
     } catch (const std::wstring& r) {
-      ADD_FAILURE() << "reading back failed: " << std::string(r.begin(), r.end());
+      ADD_FAILURE() << "reopening failed: " << Shown(r);
+    }
+    size_t total = 0;
+    for (Tavrin* d : {&doc, &again}) {
+      const std::wstring current = d->sSection;
+      for (const auto& section : model) {
+        d->sSection = section.first;
+        for (const auto& kv : section.second) {
+          EXPECT_TRUE(d->IsKey(kv.first)) << "[" << Shown(section.first) << "] " << Shown(kv.first);
+          if (d->IsKey(kv.first)) {
+            EXPECT_EQ(d->GetKeyString(kv.first), kv.second);
+          }
+        }
+        if (d == &doc) total += section.second.size();
+      }
+      d->sSection = current;
+    }
+    if (!randomStart) {
+      EXPECT_EQ(Registered(doc), total);
     }
     if (HasFailure()) {
-      std::string calls;
-      for (wchar_t c : log + L"end: " + doc.Text())
-        calls += c == L'\r' ? std::string("\\r") : c < 32 && c != L'\n' ? "\\x" + std::to_string(c) : c < 128 ? std::string(1, static_cast<char>(c)) : std::string("?");
-      ADD_FAILURE() << "round " << round << " tags " << std::string(tags.begin(), tags.end()) << " calls:\n" << calls;
+      ADD_FAILURE() << "round " << round << " tags " << Shown(tags) << " calls:\n"
+                    << Shown(log + L"end: " + doc.Text());
       break;
     }
   }
-  EXPECT_GT(accepted, 1000);
-  EXPECT_GT(refused, 1000);
+  EXPECT_GT(accepted, 10000);
+  EXPECT_GT(refused, 10000);
+  EXPECT_GT(commentsWritten, 1000);
+  EXPECT_GT(titlesWritten, 1000);
+  EXPECT_GT(keysWritten, 2000);
 }
 
 }  // namespace
