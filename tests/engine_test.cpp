@@ -1017,6 +1017,15 @@ TEST(EngineRoundTrip, WritesReopenAsWrittenOrAreRefused) {
          d.SectionClose();
          EXPECT_EQ(d.Text(), L"[ab=\r\nk=1\r\n[End]\r\n");
        }},
+      {"parse: a section whose name no writer would write", L"[]", L"[a//b]\r\nk=1\r\n",
+       [](Tavrin& d) {
+         EXPECT_TRUE(d.IsSection(L"a//b"));  // on line 1, where no comment mark splits the line
+         d.SectionOpen(L"a//b", L"DEFAULT");
+         EXPECT_EQ(d.GetKeyString(L"k"), L"1");
+         d.SetKeyString(L"m", L"2");
+         EXPECT_EQ(d.Text(), L"[a//b]\r\nk=1\r\nm=2\r\n");
+         ExpectRefused(d, [&] { d.SectionOpen(L"c//d", L"DEFAULT"); }, L"знак комментария");
+       }},
       {"parse: one joined name for two keys", L"[]", L"[AB]\r\nC=1\r\n[End]\r\n[A]\r\nBC=2\r\n[End]\r\n",
        [](Tavrin& d) {
          EXPECT_EQ(d.Keys(L""), 2u);

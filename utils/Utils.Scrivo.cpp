@@ -1467,7 +1467,10 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
     }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
-  if (!name.empty() && (byDefault || onePair)) {
+  // A section whose header line the text holds is only made current: nothing is written.
+  const bool exists = nVariant != kNone && 2 * nVariant + 1 < sTags.size() &&
+                      Index().Header(name) != std::wstring::npos;
+  if (!name.empty() && !exists && (byDefault || onePair)) {
     const bool known = pair != kNone && 2 * pair + 1 < sTags.size();
     const wchar_t open = known ? sTags[static_cast<size_t>(2 * pair)] : 0;
     const wchar_t close = known ? sTags[static_cast<size_t>(2 * pair + 1)] : L' ';
