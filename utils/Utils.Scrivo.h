@@ -1,6 +1,6 @@
 #pragma once
 // The INI document engine: the text of one document in memory, its section tags, the current
-// section and the names accepted by the last validation.
+// section and the section and key names the text holds.
 //
 // Text format: lines end with CR LF; "//" lines and "/*" .. "*/" blocks are comments; a header
 // line holds the opening tag of the pair in use, "End" as its name ends a section; any other line
