@@ -927,6 +927,33 @@ TEST(EngineWrite, GeneratedRoundTrip) {
 // the caller's own tag list, or it is refused with a report and changes nothing; counts, lists and
 // lookups answer from one parse of the text, right after every write.
 
+// A comment is appended from line 2 on, where the next check splits lines at comment marks and drops
+// the blanks that begin a line: what it would change is refused.
+TEST(EngineRoundTrip, CommentsTheNextOpenWouldChangeAreRefused) {
+  const struct {
+    const char* name;
+    std::wstring text;
+    std::wstring message;
+  } rows[] = {
+      {"a one-line comment holding //", L"see http://x", L"знак комментария"},
+      {"an indented line of a block", L"a\r\n  b", L"начинается с пробела или табуляции"},
+      {"a line of a block beginning with a tab", L"a\r\n\tb", L"начинается с пробела или табуляции"},
+      {"// inside a later line of a block", L"a\r\nb // c", L"не в начале строки"},
+      {"/* inside a later line of a block", L"a\r\nb /* c", L"не в начале строки"},
+      {"// on the first line of a block", L"a // b\r\nc", L"не в начале строки"},
+      {"// beginning the first line of a block", L"//a\r\nc", L"не в начале строки"},
+      {"a block ending in a line break", L"a\r\n", L"оканчивается"},
+      {"a lone LF in a block", L"a\r\nb\nc", L"одиночный символ конца строки"},
+      {"a lone CR in a block", L"a\r\nb\rc", L"одиночный символ конца строки"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Tavrin doc;
+    doc.Init(L"k=1\r\n", L"[]");
+    ExpectRefused(doc, [&] { doc.SetComment(row.text); }, row.message);
+  }
+}
+
 TEST(EngineRoundTrip, WritesReopenAsWrittenOrAreRefused) {
   struct Row {
     const char* name;
@@ -935,26 +962,6 @@ TEST(EngineRoundTrip, WritesReopenAsWrittenOrAreRefused) {
     std::function<void(Tavrin&)> steps;  // calls and what they answer
   };
   const Row rows[] = {
-      {"comment: a one-line comment holding //", L"[]", L"k=1\r\n",
-       [](Tavrin& d) { ExpectRefused(d, [&] { d.SetComment(L"see http://x"); }, L"знак комментария"); }},
-      {"comment: an indented line of a block", L"[]", L"k=1\r\n",
-       [](Tavrin& d) {
-         ExpectRefused(d, [&] { d.SetComment(L"a\r\n  b"); }, L"начинается с пробела или табуляции");
-         ExpectRefused(d, [&] { d.SetComment(L"a\r\n\tb"); }, L"начинается с пробела или табуляции");
-       }},
-      {"comment: a block with // or /* inside a line", L"[]", L"k=1\r\n",
-       [](Tavrin& d) {
-         ExpectRefused(d, [&] { d.SetComment(L"a\r\nb // c"); }, L"не в начале строки");
-         ExpectRefused(d, [&] { d.SetComment(L"a\r\nb /* c"); }, L"не в начале строки");
-         ExpectRefused(d, [&] { d.SetComment(L"a // b\r\nc"); }, L"не в начале строки");
-         ExpectRefused(d, [&] { d.SetComment(L"//a\r\nc"); }, L"не в начале строки");
-       }},
-      {"comment: a block ending in a line break or holding a lone one", L"[]", L"k=1\r\n",
-       [](Tavrin& d) {
-         ExpectRefused(d, [&] { d.SetComment(L"a\r\n"); }, L"оканчивается");
-         ExpectRefused(d, [&] { d.SetComment(L"a\r\nb\nc"); }, L"одиночный символ конца строки");
-         ExpectRefused(d, [&] { d.SetComment(L"a\r\nb\rc"); }, L"одиночный символ конца строки");
-       }},
       {"comment: blocks and lines that reopen as written", L"[]", L"k=1\r\n",
        [](Tavrin& d) {
          d.SetComment(L"a\r\n//b\r\n/* c\r\n\r\nd");
