@@ -315,12 +315,17 @@ TEST(EngineInit, TagListFailuresKeepTextAndTags) {
   };
   for (const Row& row : rows) {
     Tavrin doc;
+    doc.Init(L"[A]\r\nk=1\r\n", L"[]");
     const std::wstring report = Thrown([&] { doc.Init(L"k=1", row.tags); });
     EXPECT_TRUE(Has(report, L"\n" + row.message + L"\n"));
     EXPECT_TRUE(Has(report, L"Utils::Tavrin::Init("));
     EXPECT_EQ(doc.Text(), L"k=1");  // stored, not checked
     EXPECT_EQ(doc.sTags, row.tags);
     EXPECT_EQ(doc.nVariant, kNone);
+    // Nothing of the former document is answered for.
+    EXPECT_EQ(doc.Sections(L""), 0u);
+    EXPECT_TRUE(doc.mKeys.empty());
+    EXPECT_EQ(doc.sSection, L"");
   }
 }
 

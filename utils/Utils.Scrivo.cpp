@@ -645,6 +645,7 @@ void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
   sTags = tags;
   nVariant = kNone;
   Touched();
+  ClearNames();  // the names of the former text go with it, also when the tag list is refused
   if (sTags.empty())
     SCRIVO_THROW(L"",
                  L"Параметр \"sSectionTags\" не может быть пустой строкой!\r\n"
@@ -659,7 +660,6 @@ void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
     const std::wstring fault = PairFault(sTags[i], sTags[i + 1], i);
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
-  ClearNames();
   if (!sText.empty()) Check(false);
 }
 
