@@ -48,7 +48,7 @@ template <class... Sizes, class V>
 unsigned __int64 FillW(const std::wstring& where, _MQLSTRW* records, const V& items,
                        Sizes... sizes) {
   const unsigned __int64 dims[] = {sizes...};
-  Shape::CheckSizes(where, dims, sizeof...(sizes));
+  Shape::CheckFillSizes(where, dims, sizeof...(sizes));
   unsigned __int64 count = Shape::PackedCount(items, sizes...);
   Shape::CheckArray(where, records, count);
   unsigned __int64 t = 0;
@@ -61,7 +61,7 @@ template <class... Sizes, class V>
 unsigned __int64 FillA(const std::wstring& where, _MQLSTRA* records, const V& items,
                        Sizes... sizes) {
   const unsigned __int64 dims[] = {sizes...};
-  Shape::CheckSizes(where, dims, sizeof...(sizes));
+  Shape::CheckFillSizes(where, dims, sizeof...(sizes));
   unsigned __int64 count = Shape::PackedCount(items, sizes...);
   Shape::CheckArray(where, records, count);
   std::vector<std::string> ansi;

@@ -51,7 +51,8 @@ unsigned __int64 MQLArrayToVector3W(Strings3& planes, const _MQLSTRW* records,
 // Vectors to records, packed: the items of the first min(d1, rows) rows, of each row
 // its first min(d2, items) items, go to consecutive records from the first. Each
 // record receives its item cut to nSize - 1 characters and terminated; a record with
-// nSize below 1 or without a buffer receives nothing. Return the records used.
+// nSize below 1 or without a buffer receives nothing. Return the records used. One size
+// n is a count: any n fills min(n, items) records.
 unsigned __int64 VectorToMQLArrayA(_MQLSTRA* records, const unsigned __int64 n,
                                    const Strings1& items);
 unsigned __int64 VectorToMQLArrayW(_MQLSTRW* records, const unsigned __int64 n,

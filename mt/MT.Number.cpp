@@ -220,9 +220,11 @@ unsigned long long ReadUnsigned(const std::wstring& text, const Base base) {
   return run.negative ? 0 - run.magnitude : run.magnitude;
 }
 
+// Hexadecimal text is read as an unsigned integer first. A leading zero is no octal mark for a
+// floating value: octal text ("017") is read as the decimal digits it holds (17).
 double ReadDouble(const std::wstring& text, const Base base) {
-  if (base != kDecimal) return static_cast<double>(ReadUnsigned(text, base));
-  // Decimal text: an optional sign, then only digits and at most one '.'.
+  if (base == kHex) return static_cast<double>(ReadUnsigned(text, base));
+  // Decimal or octal text: an optional sign, then only digits and at most one '.'.
   size_t from = 0;
   bool negative = false;
   if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) {

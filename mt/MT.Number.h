@@ -10,8 +10,9 @@
 // Reading takes decimal, hexadecimal ("0x1F") or octal ("017") text, checked in that order with
 // IsDecimalW, IsHexW and IsOctalW; the empty text is 0. Integers are read as 64-bit values (an
 // out-of-range run gives 0, an unsigned '-' negates modulo 2^64, a fraction is cut off) and keep
-// their low bits; float and double read the decimal text as a double (beyond its range: an
-// infinity of the sign); hexadecimal and octal text is read as an unsigned integer first.
+// their low bits; float and double read decimal and octal text as decimal digits ("017" is 17.0;
+// beyond the range of double: an infinity of the sign) and hexadecimal text as an unsigned integer
+// first ("0x1F" is 31.0).
 // Anything else throws "Строка \"" + text + "\" не является числом.".
 //
 // No state, no locale, no streams: any thread may call any of these at any time.

@@ -80,7 +80,7 @@ template <class V, class S, class C, class... Sizes>
 unsigned __int64 SplitToArray(const std::wstring& where, const S& text, C** array,
                               unsigned __int64 capacity, const S& separators, Sizes... sizes) {
   const unsigned __int64 dims[] = {sizes...};
-  Shape::CheckSizes(where, dims, sizeof...(sizes));
+  Shape::CheckFillSizes(where, dims, sizeof...(sizes));
   V items;
   Split(Utils::CodingStr::ToUnicode(text), items, Utils::CodingStr::ToUnicode(separators));
   return Fill(where, array, capacity, items, sizes...);

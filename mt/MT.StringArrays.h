@@ -33,7 +33,7 @@ std::wstring StringArray3ToStringW(const wchar_t** array, const unsigned __int64
 // Value text to pointer arrays: the text (up to its first NUL) is split, and the
 // items are copied packed into consecutive buffers, each cut to capacity - 1
 // characters and terminated; a null buffer receives nothing. Return the number of
-// buffers used. The A forms convert text and separators from the ANSI code page and
+// buffers used. One size n is a count: any n fills min(n, items) buffers. The A forms convert text and separators from the ANSI code page and
 // every item back to it.
 unsigned __int64 StringToStringArrayA(const std::string& text, char** array,
                                       const unsigned __int64 n, const unsigned __int64 capacity,

@@ -16,6 +16,13 @@ namespace Shape {
 unsigned __int64 CheckSizes(const std::wstring& where, const unsigned __int64* sizes,
                             unsigned count);
 
+// The size check of a reader that fills buffers or records: one size is a count, and any count
+// fills min(count, items), the terminal's whole-array count 2^64-1 too; two or three sizes are
+// checked as CheckSizes checks them.
+inline void CheckFillSizes(const std::wstring& where, const unsigned __int64* sizes, unsigned count) {
+  if (count > 1) CheckSizes(where, sizes, count);
+}
+
 // Refuses a null array that count elements would be taken from or put into.
 void CheckArray(const std::wstring& where, const void* array, unsigned __int64 count);
 

@@ -1,4 +1,5 @@
 # Sourced by the scripts: the build folder and a private Wine prefix inside it.
+# BUILD_TYPE=RelWithDebInfo (with its own BUILD folder) builds a DLL that keeps its symbols.
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${BUILD:-$ROOT/build}
 export WINEPREFIX=$BUILD/wineprefix
@@ -8,7 +9,7 @@ unset DISPLAY WAYLAND_DISPLAY
 
 build_all() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}"
   cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" "$@"
 }
 

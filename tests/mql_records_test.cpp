@@ -119,6 +119,19 @@ TEST(Records, ReadCutsToSizeAndSkipsUnusableRecords) {
   EXPECT_EQ(ansi.Text(1), "b");
   EXPECT_TRUE(ansi.CanariesIntact());
 
+  // One size is a count: the terminal's whole-array counts fill every item.
+  for (const unsigned __int64 whole : {~0ull, ~0ull - 1}) {
+    Records<wchar_t> all({8, 8, 8});
+    EXPECT_EQ(MT::VectorToMQLArrayW(all.As<MT::_MQLSTRW>(), whole, MT::Strings1{L"x", L"y"}), 2u);
+    EXPECT_EQ(all.Text(1), L"y");
+    EXPECT_EQ(all.buffers[2][0], L'#');
+    Records<char> allA({8, 8, 8});
+    EXPECT_EQ(MT::VectorToMQLArrayA(allA.As<MT::_MQLSTRA>(), whole, MT::Strings1{L"x", L"y"}), 2u);
+    EXPECT_EQ(allA.Text(1), "y");
+    EXPECT_EQ(allA.buffers[2][0], '#');
+    EXPECT_TRUE(all.CanariesIntact() && allA.CanariesIntact());
+  }
+
   if (GetACP() == 1251) {  // Cyrillic through the ANSI code page, both ways
     Records<char> cyr({4, 8});
     EXPECT_EQ(MT::VectorToMQLArrayA(cyr.As<MT::_MQLSTRA>(), 2, MT::Strings1{L"привет", L"мир"}), 2u);

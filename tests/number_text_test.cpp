@@ -207,8 +207,11 @@ TEST(StringToNumberW, ReaderTable) {
       // Hexadecimal and octal; "012" is octal, not twelve.
       Reads<int>(L"0x1F", 31), Reads<int>(L"0X1f", 31), Reads<int>(L"017", 15), Reads<int>(L"012", 10),
       Reads<unsigned char>(L"0377", 255), Reads<char>(L"0xFF", -1),
-      // Hexadecimal and octal into float and double: read as an integer, then converted.
-      Reads<double>(L"0x1F", 31.0), Reads<double>(L"017", 15.0), Reads<float>(L"0xff", 255.0f),
+      // Hexadecimal into float and double: read as an integer, then converted. A leading zero is no
+      // octal mark for a floating value: the digits are read as decimal ones.
+      Reads<double>(L"0x1F", 31.0), Reads<float>(L"0x1F", 31.0f), Reads<double>(L"017", 17.0),
+      Reads<float>(L"017", 17.0f), Reads<double>(L"07", 7.0), Reads<double>(L"0010", 10.0),
+      Reads<double>(L"0" + std::wstring(25, L'7'), 7777777777777777777777777.0), Reads<float>(L"0xff", 255.0f),
       Reads<double>(L"0xFFFFFFFFFFFFFFFF", 18446744073709551615.0), Reads<double>(L"0x10000000000000000", 0.0),
       // A fraction is cut off for integers, read for floating types.
       Reads<int>(L"12.7", 12), Reads<int>(L"-12.7", -12), Reads<double>(L"12.7", 12.7), Reads<double>(L"-12.7", -12.7),

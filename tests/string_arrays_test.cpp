@@ -169,6 +169,9 @@ TEST(StringArrayRead, PackedCutAndTerminated) {
       {L"alpha", 1, 1, 0, 0, 1, 1, {L""}},
       {L"a,b,c", 1, 2, 0, 0, kCap, 2, {L"a", L"b", U}},
       {L"a,b,c", 1, 5, 0, 0, kCap, 3, {L"a", L"b", L"c", U, U}},
+      // One size is a count: the terminal's whole-array count and its neighbour fill every item.
+      {L"a,b", 1, ~0ull, 0, 0, kCap, 2, {L"a", L"b", U}},
+      {L"a,b", 1, ~0ull - 1, 0, 0, kCap, 2, {L"a", L"b", U}},
       {L"a;b,c", 2, 2, 2, 0, kCap, 3, {L"a", L"b", L"c", U}},
       {L"a,b,c;d", 2, 2, 2, 0, kCap, 3, {L"a", L"b", L"d", U}},
       {L";;", 2, 3, 1, 0, kCap, 2, {L"", L"", U}},
@@ -221,6 +224,9 @@ TEST(StringArrayRead, AnsiForms) {
   EXPECT_EQ(b.Text(2), "ccc");
   EXPECT_EQ(std::string(b.ptrs[3], kCap), std::string(kCap, '#'));
   EXPECT_TRUE(b.GuardsIntact());
+  EXPECT_EQ(Utils::String::StringToStringArrayA("x,y", b.ptrs.data(), ~0ull, kCap, ","), 2u);
+  EXPECT_EQ(b.Text(0), "x");
+  EXPECT_EQ(b.Text(1), "y");
   if (GetACP() == 1251) {
     AnsiBuffers c(1);
     EXPECT_EQ(Utils::String::StringToStringArrayA("\xEF\xF0\xE8\xE2\xE5\xF2", c.ptrs.data(), 1, 4, ","), 1u);
