@@ -1175,7 +1175,8 @@ size_t FindKeyLine(const std::wstring& s, const std::wstring& key, size_t from, 
   return std::wstring::npos;
 }
 
-inline bool UsableName(const std::wstring& name) { return name.find_first_of(L"=\r\n") == std::wstring::npos; }
+// A key name ends at the first "=" of its line and holds no line end: another finds no line.
+inline bool UsableKey(const std::wstring& key) { return key.find_first_of(L"=\r\n") == std::wstring::npos; }
 
 }  // namespace
 
@@ -1183,7 +1184,7 @@ Tavrin::_COORDLINES Tavrin::GetLineCoord(const std::wstring& key) {
   _COORDLINES r{0, 0, 0, 0, kNone};
   NewLineSectionTag();
   if (sText.empty()) Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE, 0, 0, kNone);
-  const bool usable = UsableName(key);
+  const bool usable = UsableKey(key);
   size_t hit = std::wstring::npos, end = 0;
   if (nVariant == kNone) {
     if (usable) hit = FindKeyLine(sText, key, 0, sText.size(), end);
