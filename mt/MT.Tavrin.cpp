@@ -121,7 +121,7 @@ void Tavrin::Close() {
   std::wstring text;
   {
     CsLock doc(&cs);
-    text = sText;
+    text = Text();
   }
   // Everything that can fail before the file is cut.
   const std::string bytes = FileBytes(text, nCoding);

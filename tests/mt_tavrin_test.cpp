@@ -38,10 +38,7 @@ class MtTavrin : public ::testing::Test {
     e.roamingFolder = [t] { return t + L"roaming\\"; };
     return std::make_unique<MT::Tavrin>(e);
   }
-  std::wstring Text() {
-    Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&doc->cs);
-    return doc->sText;
-  }
+  std::wstring Text() { return doc->Text(); }
   // Whether another thread gets the named mutex within `ms`.
   static bool OtherThreadGets(const std::wstring& name, DWORD ms) {
     bool got = false;
