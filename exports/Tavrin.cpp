@@ -35,12 +35,7 @@ void Make() {
 template <class C>
 C* WholeText() {
   Document doc = Doc();
-  std::wstring text;
-  {
-    CsLock lock(&doc.pObject->cs);
-    text = doc.pObject->sText;
-  }
-  return Result<C>(text);
+  return Result<C>(doc.pObject->Text());
 }
 
 template <class C>

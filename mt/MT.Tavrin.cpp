@@ -69,10 +69,7 @@ void Tavrin::Drop() {
   CloseFile();
 }
 
-std::size_t Tavrin::TextHash() {
-  CsLock doc(&cs);
-  return std::hash<std::wstring>{}(sText);
-}
+std::size_t Tavrin::TextHash() { return std::hash<std::wstring>{}(Text()); }
 
 void Tavrin::CheckStorable(const std::wstring& text) {
   if (!bAnsi) return;
@@ -226,11 +223,7 @@ void Tavrin::Close() {
     return;
   }
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
-  std::wstring text;
-  {
-    CsLock doc(&cs);
-    text = sText;
-  }
+  const std::wstring text = Text();
   // Everything that can fail before the file is cut.
   const size_t unmapped = nCoding == 0 ? Utils::CodingStr::FirstUnmapped(text) : std::wstring::npos;
   if (unmapped != std::wstring::npos)

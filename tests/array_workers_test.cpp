@@ -36,7 +36,7 @@ TEST_F(Workers, NumericArraysWriteAndReadBack) {
   EXPECT_EQ(doc.GetKeyString(L"a"), L"1,2,3;4,5,6");
   MT::Values::SetKeyArray3<int>(doc, L"a", a, 3, 1, 2);  // replaces the whole value
   EXPECT_EQ(doc.GetKeyString(L"a"), L"1,2|3,4|5,6");
-  EXPECT_TRUE(Has(doc.sText, L"[Main]\r\nold=1\r\na=1,2|3,4|5,6\r\n[End]\r\n")) << doc.sText;
+  EXPECT_TRUE(Has(doc.Text(), L"[Main]\r\nold=1\r\na=1,2|3,4|5,6\r\n[End]\r\n")) << doc.Text();
 
   int back[7] = {0, 0, 0, 0, 0, 0, 99};
   EXPECT_EQ(MT::Values::GetKeyArray3<int>(doc, L"a", back, 3, 1, 2), 6u);
@@ -65,13 +65,13 @@ TEST_F(Workers, BoolArraysAreBytes) {
 }
 
 TEST_F(Workers, FailuresLeaveDocumentAndArrayAlone) {
-  const std::wstring before = doc.sText;
+  const std::wstring before = doc.Text();
   int a[] = {1, 2};
   std::wstring e = Thrown([&] { MT::Values::SetKeyArray2<int>(doc, L"old", a, 1, 0); });
   EXPECT_TRUE(Has(e, L"Измерение 1 не имеет размера!")) << e;
   e = Thrown([&] { MT::Values::SetKeyArray3<int>(doc, L"old", nullptr, 1, 1, 1); });
   EXPECT_TRUE(Has(e, L"Указатель на первую ячейку базового массива не инициализирован!")) << e;
-  EXPECT_EQ(doc.sText, before);
+  EXPECT_EQ(doc.Text(), before);
 
   e = Thrown([&] { MT::Values::GetKeyArray2<int>(doc, L"none", a, 1, 2); });
   EXPECT_TRUE(Has(e, L"Попытка чтения несуществующего ключа: \"none\".")) << e;
@@ -116,7 +116,7 @@ TEST_F(Workers, StringArraysThroughPointers) {
 }
 
 TEST_F(Workers, LineBreaksInItemsAreRefusedBeforeTheDocumentChanges) {
-  const std::wstring before = doc.sText;
+  const std::wstring before = doc.Text();
   const wchar_t* w[] = {L"a", L"b\r\nc=1"};
   std::wstring e = Thrown([&] { MT::Values::SetKeyStringArrayW(doc, L"old", w, 2); });
   EXPECT_TRUE(Has(e, L"содержит символ конца строки (CR или LF).")) << e;
@@ -126,7 +126,7 @@ TEST_F(Workers, LineBreaksInItemsAreRefusedBeforeTheDocumentChanges) {
   rec[0].pBuffer = &text[0];
   e = Thrown([&] { MT::Values::SetKeyStringArray3MW(doc, L"old", rec, 1, 1, 1); });
   EXPECT_TRUE(Has(e, L"содержит символ конца строки (CR или LF).")) << e;
-  EXPECT_EQ(doc.sText, before);
+  EXPECT_EQ(doc.Text(), before);
 }
 
 TEST_F(Workers, StringArraysThroughRecords) {

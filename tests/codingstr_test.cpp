@@ -106,6 +106,9 @@ TEST(CodePage, ErrorTextLayout) {
                               L"Ошибка в методе:\r\n\"Utils::CodingStr::__cdecl Utils::CodingStr::F(void)\".\r\nFile: "
                               L"\"utils/Utils.CodingStr.cpp\".\r\n\r\nM\r\n\r\nLast Error: 2.\n"))
       << text;
+  // A code whose system message has inserts: no text, not a fragment of it.
+  SetLastError(ERROR_MR_MID_NOT_FOUND);
+  EXPECT_TRUE(TestSupport::EndsWith(Utils::CodingStr::ErrorText("F", L"M", true), L"M\r\n\r\nLast Error: 317.\n\n"));
   EXPECT_EQ(Utils::CodingStr::ErrorText("NoSpace", L"M", false),
             L"Ошибка в методе:\r\n\"Utils::CodingStr::NoSpace\".\r\nFile: \"utils/Utils.CodingStr.cpp\".\r\n\r\nM\r\n\r\n");
 }

@@ -1,12 +1,16 @@
 // The document engine: normalisation and validation, line checks, lookup and writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
+#include "mt/MT.StringArrays.h"
 #include "support/BoxCapture.h"
 #include "support/Reports.h"
 #include "utils/Utils.Scrivo.h"
@@ -23,11 +27,49 @@ const wchar_t* const kSection = L"Utils::Tavrin::CheckSection";
 const wchar_t* const kKey = L"Utils::Tavrin::CheckKey";
 const wchar_t* const kValue = L"Utils::Tavrin::CheckValue";
 
-// Puts `text` into a fresh engine with `tags` and runs the full check, as opening does.
+// The number of key lines the names hold (an entry counts each (section, key) pair joined to it).
+unsigned long long Registered(const Tavrin& doc) {
+  unsigned long long n = 0;
+  for (const auto& e : doc.mKeys) n += static_cast<unsigned long long>(e.second);
+  return n;
+}
+
+// Opens `text` in a fresh engine with `tags`, as an Open does; returns the number of keys registered.
 unsigned long long Validate(Tavrin& doc, const std::wstring& text, const std::wstring& tags) {
-  doc.Init(L"", tags);
-  doc.sText = text;
-  return doc.Check(false);
+  doc.Init(text, tags);
+  return Registered(doc);
+}
+
+// The text as the next Open leaves a written one: its empty lines outside comment blocks are dropped
+// (a writer gives an empty text an empty first line), nothing else changes.
+std::wstring AsReopened(const std::wstring& text) {
+  std::wstring kept;
+  bool inBlock = false;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = text.find(L"\r\n", pos);
+    const std::wstring line = text.substr(pos, end - pos);
+    if (!inBlock) inBlock = line.compare(0, 2, L"/*") == 0;
+    if (inBlock || !line.empty()) kept += line + L"\r\n";
+    if (line.find(L"*/") != std::wstring::npos) inBlock = false;
+    pos = end + 2;
+  }
+  return kept;
+}
+
+// Expects `call` to be refused with a report holding `message`, and nothing of `doc` to change.
+void ExpectRefused(Tavrin& doc, const std::function<void()>& call, const std::wstring& message) {
+  const std::wstring text = doc.Text(), section = doc.sSection, tags = doc.sTags;
+  const unsigned long long variant = doc.nVariant;
+  const auto sections = doc.mSections;
+  const auto keys = doc.mKeys;
+  const std::wstring report = Thrown(call);
+  EXPECT_TRUE(Has(report, message)) << std::string(report.begin(), report.end());
+  EXPECT_EQ(doc.Text(), text);
+  EXPECT_EQ(doc.sSection, section);
+  EXPECT_EQ(doc.sTags, tags);
+  EXPECT_EQ(doc.nVariant, variant);
+  EXPECT_EQ(doc.mSections, sections);
+  EXPECT_EQ(doc.mKeys, keys);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -133,7 +175,7 @@ TEST(EngineCheck, GoldenTable) {
     TestSupport::BoxCapture boxes;
     Tavrin doc;
     const unsigned long long count = Validate(doc, row.input, row.tags);
-    EXPECT_EQ(doc.sText, row.output);
+    EXPECT_EQ(doc.Text(), row.output);
     EXPECT_EQ(count, row.count);
     ASSERT_EQ(boxes.Count(), row.boxes.size());
     for (size_t i = 0; i < row.boxes.size(); ++i) {
@@ -155,11 +197,11 @@ TEST(EngineCheck, IdempotentOnEveryGoldenRow) {
       TestSupport::BoxCapture quiet;
       Validate(doc, row.input, row.tags);
     }
-    const std::wstring once = doc.sText;
+    const std::wstring once = doc.Text();
     const unsigned long long variant = doc.nVariant;
     TestSupport::BoxCapture boxes;
     EXPECT_EQ(doc.Check(false), row.count);
-    EXPECT_EQ(doc.sText, once);
+    EXPECT_EQ(doc.Text(), once);
     EXPECT_EQ(doc.nVariant, variant);
     EXPECT_EQ(boxes.Count(), 0u);
   }
@@ -178,14 +220,13 @@ TEST(EngineCheck, TagPairChoiceLastsThroughLaterChecks) {
   Tavrin doc;
   doc.Init(L"k=1\r\n", L"[]<>");
   EXPECT_EQ(doc.nVariant, kNone);  // no header line yet
-  doc.sText = L"<S>\r\n[T]\r\n";
-  doc.Check(false);
-  EXPECT_EQ(doc.nVariant, 1u);
-  doc.sText = L"[U]\r\n<V>\r\n";
   TestSupport::BoxCapture boxes;
-  doc.Check(false);
+  doc.Init(L"<S>\r\n[T]\r\nk=[1]\r\n", L"[]<>");
   EXPECT_EQ(doc.nVariant, 1u);
-  EXPECT_EQ(doc.sText, L"// [U]\r\n<V>\r\n");
+  EXPECT_EQ(doc.Text(), L"<S>\r\n// [T]\r\nk=[1]\r\n");
+  EXPECT_EQ(doc.Check(false), 1u);
+  EXPECT_EQ(doc.nVariant, 1u);
+  EXPECT_EQ(doc.Text(), L"<S>\r\n// [T]\r\nk=[1]\r\n");
 }
 
 TEST(EngineCheck, FailuresAndPartialState) {
@@ -212,23 +253,22 @@ TEST(EngineCheck, FailuresAndPartialState) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Tavrin doc;
-    doc.Init(L"", L"[]");
-    doc.sText = row.input;
-    const std::wstring report = Thrown([&] { doc.Check(false); });
+    const std::wstring report = Thrown([&] { doc.Init(row.input, L"[]"); });
     EXPECT_TRUE(Has(report, L"\n" + row.message + L"\n")) << std::string(report.begin(), report.end());
     EXPECT_TRUE(Has(report, L"Utils::Tavrin::Check(bool)"));
     EXPECT_TRUE(Has(report, L"utils/Utils.Scrivo.cpp"));
-    EXPECT_EQ(doc.sText, row.partial);
+    EXPECT_EQ(doc.Text(), row.partial);
   }
 }
 
 TEST(EngineCheck, UnclosedBlockLeavesTheLinesDoneSoFar) {
+  // Only a text that was never normalised can hold one: the text an Init keeps when it refuses the
+  // tag list.
   Tavrin doc;
-  doc.Init(L"", L"[]");
-  doc.sText = L"abc\r\nk=1 \r\n/* open\r\nx=2\r\n";
+  Thrown([&] { doc.Init(L"abc\r\nk=1 \r\n/* open\r\nx=2\r\n", L"[]<"); });
   const std::wstring report = Thrown([&] { doc.Check(true); });
   EXPECT_TRUE(Has(report, L"Отсутствует закрывающий комметарий \"*/\"."));
-  EXPECT_EQ(doc.sText, L"// abc\r\nk=1\r\n/* open\r\nx=2\r\n");
+  EXPECT_EQ(doc.Text(), L"// abc\r\nk=1\r\n/* open\r\nx=2\r\n");
 }
 
 TEST(EngineCheck, EmptyTextIsRefused) {
@@ -236,6 +276,18 @@ TEST(EngineCheck, EmptyTextIsRefused) {
   doc.Init(L"", L"[]");
   EXPECT_TRUE(Has(Thrown([&] { doc.Check(false); }), L"\nОтсутствует текст.\n"));
   EXPECT_EQ(doc.Check(true), 0u);
+}
+
+std::wstring BadOpeningTag(int at) {
+  return L"Открывающий тег пары с индексом " + std::to_wstring(at) +
+         L" недопустим!\r\nОткрывающий тег не может быть знаком равно, табуляцией, символом конца строки "
+         L"(CR или LF) или нулевым символом.";
+}
+
+std::wstring BadClosingTag(int at) {
+  return L"Закрывающий тег пары с индексом " + std::to_wstring(at) +
+         L" недопустим!\r\nЗакрывающий тег не может быть табуляцией, символом конца строки (CR или LF) или "
+         L"нулевым символом.";
 }
 
 TEST(EngineInit, TagListFailuresKeepTextAndTags) {
@@ -249,15 +301,31 @@ TEST(EngineInit, TagListFailuresKeepTextAndTags) {
       {L"[] >",
        L"Открывающий тег пары с индексом 2 является пустой строкой, обозначенный пробелом!\r\n"
        L"Открывающий тег не может быть пустой строкой!"},
+      // Tags that would make key lines headers, or header lines that the next check cuts.
+      {L"=]", BadOpeningTag(0)},
+      {L"==\t]", BadOpeningTag(0)},
+      {L"[]\t]", BadOpeningTag(2)},
+      {L"[]\r]", BadOpeningTag(2)},
+      {L"[]\n]", BadOpeningTag(2)},
+      {std::wstring(L"[]\0]", 4), BadOpeningTag(2)},
+      {L"[\t", BadClosingTag(0)},
+      {L"[]<\r", BadClosingTag(2)},
+      {L"[]<\n", BadClosingTag(2)},
+      {std::wstring(L"[\0", 2), BadClosingTag(0)},
   };
   for (const Row& row : rows) {
     Tavrin doc;
+    doc.Init(L"[A]\r\nk=1\r\n", L"[]");
     const std::wstring report = Thrown([&] { doc.Init(L"k=1", row.tags); });
     EXPECT_TRUE(Has(report, L"\n" + row.message + L"\n"));
     EXPECT_TRUE(Has(report, L"Utils::Tavrin::Init("));
-    EXPECT_EQ(doc.sText, L"k=1");  // stored, not checked
+    EXPECT_EQ(doc.Text(), L"k=1");  // stored, not checked
     EXPECT_EQ(doc.sTags, row.tags);
     EXPECT_EQ(doc.nVariant, kNone);
+    // Nothing of the former document is answered for.
+    EXPECT_EQ(doc.Sections(L""), 0u);
+    EXPECT_TRUE(doc.mKeys.empty());
+    EXPECT_EQ(doc.sSection, L"");
   }
 }
 
@@ -309,9 +377,9 @@ TEST(EngineLookup, Regions) {
   doc.Init(text, L"[]");
   doc.sSection = L"Sect";
   Tavrin::_COORDLINES r = doc.GetLineCoord(L"k");
-  EXPECT_EQ(doc.sText.substr(r.nLineStart, r.nLineLength), L"k=sect");
-  EXPECT_EQ(doc.sText.substr(r.nValueStart, r.nValueLength), L"sect");
-  EXPECT_EQ(r.nSectionEnd, doc.sText.find(L"[Ending]"));
+  EXPECT_EQ(doc.Text().substr(r.nLineStart, r.nLineLength), L"k=sect");
+  EXPECT_EQ(doc.Text().substr(r.nValueStart, r.nValueLength), L"sect");
+  EXPECT_EQ(r.nSectionEnd, doc.Text().find(L"[Ending]"));
   doc.sSection = L"Ending";
   EXPECT_EQ(doc.GetKeyString(L"k"), L"ending");
   doc.sSection.clear();
@@ -324,7 +392,7 @@ TEST(EngineLookup, Regions) {
   r = doc.GetLineCoord(L"x");
   EXPECT_EQ(r.nLineStart, kNone);
   EXPECT_EQ(r.nLineLength, 0u);
-  EXPECT_EQ(r.nSectionEnd, doc.sText.rfind(L"[End]"));
+  EXPECT_EQ(r.nSectionEnd, doc.Text().rfind(L"[End]"));
   doc.sSection = L"Missing";  // header not in the text: outside every section
   EXPECT_EQ(doc.GetKeyString(L"last"), L"2");
 }
@@ -356,7 +424,7 @@ TEST(EngineLookup, HeaderKeepingItsTabIsNoSection) {
   Tavrin doc;
   TestSupport::BoxCapture boxes;
   doc.Init(L"t=0\r\n[a*\t/b]\r\nk=1", L"[]");
-  EXPECT_EQ(doc.sText, L"t=0\r\n// [a*\t/b]\r\nk=1\r\n");
+  EXPECT_EQ(doc.Text(), L"t=0\r\n// [a*\t/b]\r\nk=1\r\n");
   EXPECT_FALSE(doc.IsSection(L"a*/b"));
   EXPECT_EQ(doc.Sections(L""), 0u);
   EXPECT_EQ(doc.sSection, L"");
@@ -365,21 +433,25 @@ TEST(EngineLookup, HeaderKeepingItsTabIsNoSection) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, L"Utils::Tavrin::CheckSection");
   Tavrin again;
-  again.Init(doc.sText, L"[]");
-  EXPECT_EQ(again.sText, doc.sText);
+  again.Init(doc.Text(), L"[]");
+  EXPECT_EQ(again.Text(), doc.Text());
   EXPECT_EQ(again.mKeys, doc.mKeys);
   EXPECT_EQ(boxes.Count(), 1u);
 }
 
-TEST(EngineLookup, NamesHoldingEqualsOrLineEndsFindNothing) {
+// A key name ends at the first "=" of its line; a section name may hold one.
+TEST(EngineLookup, KeyNamesHoldingEqualsOrLineEndsFindNothing) {
   Tavrin doc;
   doc.Init(L"a=b=c\r\n", L"[]");
   EXPECT_EQ(doc.GetKeyString(L"a"), L"b=c");
   EXPECT_FALSE(doc.IsKey(L"a=b"));
   EXPECT_FALSE(doc.IsKey(L"a\r\n"));
-  doc.Init(L"[x=y]\r\n", L"[]");
+  doc.Init(L"[x=y]\r\nk=1\r\n", L"[]");
   EXPECT_EQ(doc.Sections(L""), 1u);
-  EXPECT_FALSE(doc.IsSection(L"x=y"));
+  EXPECT_TRUE(doc.IsSection(L"x=y"));
+  doc.SectionOpen(L"x=y", L"DEFAULT");
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"1");
+  EXPECT_EQ(doc.Text(), L"[x=y]\r\nk=1\r\n");
 }
 
 TEST(EngineLookup, EmptyTextAndNoDocument) {
@@ -393,13 +465,15 @@ TEST(EngineLookup, EmptyTextAndNoDocument) {
   EXPECT_TRUE(Has(report, L"Utils::Tavrin::GetLineCoord("));
 }
 
-TEST(EngineLookup, TextChangedFromOutsideIsSeen) {
+TEST(EngineLookup, EveryChangeIsSeen) {
   Tavrin doc;
   doc.Init(L"[A]\r\nk=1\r\n[End]\r\n", L"[]");
   doc.sSection = L"A";
   EXPECT_EQ(doc.GetKeyString(L"k"), L"1");
-  doc.sText = L"[A]\r\nk=22\r\n[End]\r\n";
-  EXPECT_EQ(doc.GetKeyString(L"k"), L"22");
+  doc.SetKeyString(L"k", L"2");  // a change of the same length
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"2");
+  doc.SetTitle(L"t");
+  EXPECT_EQ(doc.GetKeyString(L"k"), L"2");
   doc.ClearText();
   EXPECT_TRUE(Has(Thrown([&] { doc.IsKey(L"k"); }), L"Количество всех элементов равно нулю."));
 }
@@ -426,22 +500,12 @@ TEST(EngineLookup, CountsAndNames) {
 
 TEST(EngineLookup, KeysOnAnEmptyRegistry) {
   Tavrin doc;
-  doc.Init(L"", L"[]");
-  doc.sText = L"[A]\r\nk = 1\r\nm=2\r\n";
+  doc.Init(L"[A]\r\n// k=1\r\n", L"[]");
   EXPECT_TRUE(Has(Thrown([&] { doc.Keys(L"k"); }), L"Имена ключей отсутствуют.\r\nВозможно парсер не был применён."));
-  EXPECT_EQ(doc.Keys(L""), 2u);  // validates the text
-  EXPECT_EQ(doc.sText, L"[A]\r\nk=1\r\nm=2\r\n");
-  EXPECT_EQ(doc.Keys(L"A"), 2u);
-}
-
-TEST(EngineLookup, WritersLeaveTheRegistries) {
-  Tavrin doc;
-  doc.Init(L"", L"[]");
-  doc.SectionOpen(L"New", L"DEFAULT");
-  doc.SetKeyString(L"k", L"1");
-  EXPECT_FALSE(doc.IsSection(L"New"));
-  EXPECT_EQ(doc.Sections(L""), 0u);
-  EXPECT_TRUE(doc.IsKey(L"k"));
+  EXPECT_EQ(doc.Keys(L""), 0u);  // validates the text again
+  EXPECT_EQ(doc.Text(), L"[A]\r\n// k=1\r\n");
+  doc.ClearText();
+  EXPECT_TRUE(Has(Thrown([&] { doc.Keys(L""); }), L"\nОтсутствует текст.\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -451,15 +515,15 @@ TEST(EngineWrite, FirstSectionOfAnEmptyFile) {
   Tavrin doc;
   doc.Init(L"", L"[]");
   doc.SectionOpen(L"Main", L"DEFAULT");
-  EXPECT_EQ(doc.sText, L"\r\n[Main]\r\n");
+  EXPECT_EQ(doc.Text(), L"\r\n[Main]\r\n");
   doc.SetKeyString(L"k", L"1");
-  EXPECT_EQ(doc.sText, L"\r\n[Main]\r\nk=1\r\n");
+  EXPECT_EQ(doc.Text(), L"\r\n[Main]\r\nk=1\r\n");
   doc.SectionClose();
-  EXPECT_EQ(doc.sText, L"\r\n[Main]\r\nk=1\r\n[End]\r\n");
+  EXPECT_EQ(doc.Text(), L"\r\n[Main]\r\nk=1\r\n[End]\r\n");
   EXPECT_EQ(doc.sSection, L"");
   Tavrin again;
-  again.Init(doc.sText, L"[]");
-  EXPECT_EQ(again.sText, L"[Main]\r\nk=1\r\n[End]\r\n");
+  again.Init(doc.Text(), L"[]");
+  EXPECT_EQ(again.Text(), L"[Main]\r\nk=1\r\n[End]\r\n");
   again.SectionOpen(L"Main", L"DEFAULT");
   EXPECT_EQ(again.GetKeyString(L"k"), L"1");
 }
@@ -508,13 +572,13 @@ TEST(EngineWrite, Sequences) {
        L"k=1\r\n[A]\r\n// one line\r\n/* two\r\nlines */\r\n"},
       {"title replaced", L"// old\r\nk=1\r\n", [](Tavrin& d) { d.SetTitle(L"new"); }, L"// new\r\nk=1\r\n"},
       {"title inserted", L"k=1\r\n", [](Tavrin& d) { d.SetTitle(L""); }, L"// \r\nk=1\r\n"},
-      {"pair across two pairs is a new pair", L"k=1\r\n",
+      {"a pair of the list chosen while none is in use", L"k=1\r\n",
        [](Tavrin& d) {
-         d.SectionOpen(L"S", L"]<");
-         EXPECT_EQ(d.sTags, L"[]<>]<");
-         EXPECT_EQ(d.nVariant, 2u);
+         d.SectionOpen(L"S", L"<>");
+         EXPECT_EQ(d.sTags, L"[]<>");
+         EXPECT_EQ(d.nVariant, 1u);
        },
-       L"k=1\r\n]S<\r\n", L"[]<>"},
+       L"k=1\r\n<S>\r\n", L"[]<>"},
       {"given pair ignored while one is in use", L"[A]\r\n[End]\r\n",
        [](Tavrin& d) { d.SectionOpen(L"B", L"<>"); }, L"[A]\r\n[End]\r\n[B]\r\n"},
       {"DEFAULT keeps the pair in use", L"<A>\r\nx=1\r\n<End>\r\n",
@@ -544,7 +608,7 @@ TEST(EngineWrite, Sequences) {
     Tavrin doc;
     doc.Init(row.start, row.tags);
     row.calls(doc);
-    EXPECT_EQ(doc.sText, row.final);
+    EXPECT_EQ(doc.Text(), row.final);
   }
 }
 
@@ -552,17 +616,16 @@ TEST(EngineWrite, PartFailures) {
   Tavrin fresh;  // no document: empty tag list, pair 0
   EXPECT_TRUE(Has(Thrown([&] { fresh.SetKeyString(L"k", L"1"); }),
                   L"\nИдентификатор варианта обозначения раздела имеет слишком большое значение (0).\n"));
-  EXPECT_EQ(fresh.sText, L"\r\n");
+  EXPECT_EQ(fresh.Text(), L"\r\n");
   EXPECT_TRUE(Has(Thrown([&] { fresh.SectionOpen(L"A", L"DEFAULT"); }), L"значение (0)."));
   fresh.SetTitle(L"t");
   fresh.SetComment(L"c");
-  EXPECT_EQ(fresh.sText, L"// t\r\n\r\n// c\r\n");
+  EXPECT_EQ(fresh.Text(), L"// t\r\n\r\n// c\r\n");
 
   Tavrin doc;
-  doc.Init(L"k=1", L"[]");
-  doc.sText = L"k=1";  // no final line end: a failing writer still adds it
+  doc.Init(L"", L"[]");  // an empty text: a failing writer still gives it its line end
   EXPECT_TRUE(Has(Thrown([&] { doc.SectionOpen(L"", L"DEFAULT"); }), L"\nОтсутствует имя раздела.\n"));
-  EXPECT_EQ(doc.sText, L"k=1\r\n");
+  EXPECT_EQ(doc.Text(), L"\r\n");
   EXPECT_TRUE(Has(Thrown([&] { doc.SectionOpen(L"A", L"[]x"); }),
                   L"Количество тегов в параметре \"sSectionTags\" не равно двум!\r\nДолжна быть указано строго одна "
                   L"пара тегов."));
@@ -571,7 +634,7 @@ TEST(EngineWrite, PartFailures) {
   const std::wstring report = Thrown([&] { doc.SetComment(L""); });
   EXPECT_TRUE(Has(report, L"\nОтсутствует текст комметариев.\r\nПоставте хотя бы один символ.\n"));
   EXPECT_TRUE(Has(report, L"Utils::Tavrin::SetComment("));
-  EXPECT_EQ(doc.sText, L"k=1\r\n");
+  EXPECT_EQ(doc.Text(), L"\r\n");
   EXPECT_EQ(doc.nVariant, kNone);
 }
 
@@ -581,7 +644,8 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
     const char* name;
     std::function<void(Tavrin&)> call;
     std::wstring message;
-    std::function<void(Tavrin&)> setup = [](Tavrin&) {};
+    std::wstring start = L"#A\r\nk=1\r\n";
+    std::wstring section = L"A";
   };
   const std::wstring ident = L"\r\nИмя ключа:\r\n\"A.";
   const Row rows[] = {
@@ -603,11 +667,10 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
       {"value with */", [](Tavrin& d) { d.SetKeyString(L"k", L"a*/b"); }, L"знак комментария"},
       {"value with the tag", [](Tavrin& d) { d.SetKeyString(L"k", L"#1"); },
        L"Значение ключа содержит открывающий тег раздела (#)."},
-      {"value with a quote", [](Tavrin& d) { d.SetKeyString(L"k", L" \"q\" "); },
+      {"value with a quote", [](Tavrin& d) { d.SetKeyString(L"k", L"\"q\""); },
        L"Парсер обнаружил в значении ключа символы несоответствующие принятым правилам.\r\nЗначение ключа:\r\n\"\"q\"\""},
       {"section with LF", [](Tavrin& d) { d.SectionOpen(L"a\nb", L"DEFAULT"); }, L"Имя раздела содержит символ конца строки"},
       {"section with tab", [](Tavrin& d) { d.SectionOpen(L"a\tb", L"DEFAULT"); }, L"символ табуляции"},
-      {"section with equals", [](Tavrin& d) { d.SectionOpen(L"a=b", L"DEFAULT"); }, L"знак равно"},
       {"section with //", [](Tavrin& d) { d.SectionOpen(L"a//b", L"DEFAULT"); }, L"знак комментария"},
       {"section End", [](Tavrin& d) { d.SectionOpen(L"End", L"DEFAULT"); }, L"зарезервировано"},
       {"section with the tag", [](Tavrin& d) { d.SectionOpen(L"a#b", L"DEFAULT"); },
@@ -621,34 +684,28 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
       {"title with LF", [](Tavrin& d) { d.SetTitle(L"a\nk=1"); }, L"Заголовок содержит символ конца строки"},
       {"title with /*", [](Tavrin& d) { d.SetTitle(L"a /* b"); }, L"Заголовок содержит знак комментария"},
       {"title over a first line holding a paired mark", [](Tavrin& d) { d.SetTitle(L"T"); },
-       L"Первая строка содержит знак комментария, парный другому",
-       [](Tavrin& d) { d.sText = L"// t /* x\r\n#A\r\n// */\r\nk=1"; }},
+       L"Первая строка содержит знак комментария, парный другому", L"// t /* x\r\n#A\r\n// */\r\nk=1\r\n"},
       {"key line holding a paired mark", [](Tavrin& d) { d.SetKeyString(L"k", L"2"); },
-       L"Строка ключа содержит знак комментария, парный другому",
-       [](Tavrin& d) {
-         d.sText = L"k=1 /* x\r\n// */\r\n#A\r\nk=1";
-         d.sSection.clear();
-       }},
+       L"Строка ключа содержит знак комментария, парный другому", L"k=1 /* x\r\n// */\r\n#A\r\nk=1\r\n", L""},
       {"title over a first line that would be split", [](Tavrin& d) { d.SetTitle(L"T"); },
        L"Заголовок не может быть вставлен",
        // a header named "A x//y" is fine as the first line only
-       [](Tavrin& d) { d.sText = L"#A x//y\r\nk=1"; }},
+       L"#A x//y\r\nk=1\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Tavrin doc;
-    doc.Init(L"#A\r\nk=1", L"# ");
-    doc.sText = L"#A\r\nk=1";  // without final line end: a refusal must not add it
-    doc.sSection = L"A";
-    row.setup(doc);
-    const std::wstring text = doc.sText, section = doc.sSection;
+    doc.Init(row.start, L"# ");
+    doc.sSection = row.section;
     TestSupport::BoxCapture boxes;
-    const std::wstring report = Thrown([&] { row.call(doc); });
-    EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
-    EXPECT_TRUE(Has(report, L"Utils::Tavrin::"));
-    EXPECT_EQ(doc.sText, text);
-    EXPECT_EQ(doc.sSection, section);
+    ExpectRefused(doc, [&] { row.call(doc); }, row.message);
+    ExpectRefused(doc, [&] { row.call(doc); }, L"Utils::Tavrin::");
     EXPECT_EQ(boxes.Count(), 0u);
+    // On an empty text as well, the refusal comes before the text gets its line end.
+    if (row.start == Row{}.start) {
+      doc.ClearText();
+      ExpectRefused(doc, [&] { row.call(doc); }, row.message);
+    }
   }
 }
 
@@ -723,15 +780,15 @@ TEST(EngineWrite, TagsInNamesAndHeaderMarks) {
     const std::wstring section = doc.sSection;
     if (row.message.empty()) {
       row.call(doc);
-      EXPECT_EQ(doc.sText, row.final);
+      EXPECT_EQ(doc.Text(), row.final);
       Tavrin again;
-      again.Init(doc.sText, row.tags);
-      EXPECT_EQ(again.sText, row.final);
+      again.Init(doc.Text(), row.tags);
+      EXPECT_EQ(again.Text(), row.final);
       row.readBack(again);
     } else {
       const std::wstring report = Thrown([&] { row.call(doc); });
       EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
-      EXPECT_EQ(doc.sText, row.final);
+      EXPECT_EQ(doc.Text(), row.final);
       EXPECT_EQ(doc.sSection, section);
     }
     EXPECT_EQ(boxes.Count(), 0u);
@@ -753,7 +810,9 @@ TEST(EngineWrite, ValueCheckEdges) {
       {"star then slash apart", L"* /", L""},
       {"slash then star at the end", L"1/*", L"Значение ключа содержит знак комментария"},
       {"star slash at the start", L"*/1", L"Значение ключа содержит знак комментария"},
-      {"tabs at the ends are trimmed", L"\t1,2\t", L""},
+      {"tabs at the ends", L"\t1,2\t", L"пробелом или табуляцией"},
+      {"a space at the end of a plain value", L"1,2 ", L"пробелом или табуляцией"},
+      {"spaces inside", L"1, 2", L""},
       {"tab inside", L"1\t2", L"Парсер обнаружил в значении ключа символы несоответствующие"},
       {"underscore", L"a_b", L""},
       {"line end before a mark", L"a//\nb", L"символ конца строки"},
@@ -772,24 +831,21 @@ TEST(EngineWrite, ValueCheckEdges) {
     Tavrin doc;
     doc.Init(L"[A]\r\nk=0\r\n[End]\r\n", L"[]<>");
     doc.SectionOpen(L"A", L"DEFAULT");
-    const std::wstring text = doc.sText;
+    const std::wstring text = doc.Text();
     if (row.message.empty()) {
       doc.SetKeyString(L"k", row.value);
       doc.SetKeyString(L"n", row.value);
-      std::wstring trimmed = row.value;
-      while (!trimmed.empty() && trimmed.back() == L'\t') trimmed.pop_back();
-      while (!trimmed.empty() && trimmed.front() == L'\t') trimmed.erase(0, 1);
       Tavrin again;
-      again.Init(doc.sText, L"[]<>");
-      EXPECT_EQ(again.sText, L"[A]\r\nk=" + trimmed + L"\r\nn=" + trimmed + L"\r\n[End]\r\n");
+      again.Init(doc.Text(), L"[]<>");
+      EXPECT_EQ(again.Text(), doc.Text());
       again.SectionOpen(L"A", L"DEFAULT");
-      EXPECT_EQ(again.GetKeyString(L"k"), trimmed);
-      EXPECT_EQ(again.GetKeyString(L"n"), trimmed);
-      EXPECT_EQ(doc.sText, L"[A]\r\nk=" + row.value + L"\r\nn=" + row.value + L"\r\n[End]\r\n");
+      EXPECT_EQ(again.GetKeyString(L"k"), row.value);
+      EXPECT_EQ(again.GetKeyString(L"n"), row.value);
+      EXPECT_EQ(doc.Text(), L"[A]\r\nk=" + row.value + L"\r\nn=" + row.value + L"\r\n[End]\r\n");
     } else {
       const std::wstring report = Thrown([&] { doc.SetKeyString(L"k", row.value); });
       EXPECT_TRUE(Has(report, row.message)) << std::string(report.begin(), report.end());
-      EXPECT_EQ(doc.sText, text);
+      EXPECT_EQ(doc.Text(), text);
     }
     EXPECT_EQ(boxes.Count(), 0u);
   }
@@ -801,20 +857,19 @@ TEST(EngineWrite, AcceptedWritesReadBack) {
   doc.SectionOpen(L"A b", L"DEFAULT");
   const std::vector<std::pair<std::wstring, std::wstring>> keys = {
       {L"a_b#c", L"1"}, {L"TimeEnd", L"-12.5"}, {L"hex", L"0x1F"}, {L"words", L"Привет, мир!"},
-      {L"price", L"€100 $5"}, {L"list", L"1,2;3|4"}, {L"empty", L""}, {L"eq", L"a=b"}, {L"k", L"]x"}};
+      {L"price", L"€100 $5"}, {L"list", L"1,2;3|4"}, {L"empty", L""}, {L"eq", L"a=b"}, {L"k", L"]x"},
+      {L"inner", L"a  b\\c"}};
   for (const auto& kv : keys) doc.SetKeyString(kv.first, kv.second);
-  doc.SetKeyString(L"blank", L"  padded\t");
   doc.SectionClose();
   doc.SetTitle(L"title // with slashes");
-  doc.SetComment(L"note // with slashes");
+  doc.SetComment(L"note / with a slash");
   TestSupport::BoxCapture boxes;
   Tavrin again;
-  again.Init(doc.sText, L"[]");
+  again.Init(doc.Text(), L"[]");
   EXPECT_EQ(boxes.Count(), 0u);
-  EXPECT_EQ(again.Keys(L""), keys.size() + 1);
+  EXPECT_EQ(again.Keys(L""), keys.size());
   again.SectionOpen(L"A b", L"DEFAULT");
   for (const auto& kv : keys) EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
-  EXPECT_EQ(again.GetKeyString(L"blank"), L"padded");
 }
 
 // Many keys in many sections, written, checked, read back.
@@ -853,7 +908,7 @@ TEST(EngineWrite, GeneratedRoundTrip) {
   }
   TestSupport::BoxCapture boxes;
   Tavrin again;
-  again.Init(doc.sText, L"[]");
+  again.Init(doc.Text(), L"[]");
   EXPECT_EQ(boxes.Count(), 0u);
   size_t total = 0;
   for (const auto& section : expected) {
@@ -866,10 +921,202 @@ TEST(EngineWrite, GeneratedRoundTrip) {
     again.SectionClose();
   }
   EXPECT_EQ(again.Keys(L""), total);
-  const std::wstring once = again.sText;
+  const std::wstring once = again.Text();
   EXPECT_EQ(again.Check(false), total);
-  EXPECT_EQ(again.sText, once);
+  EXPECT_EQ(again.Text(), once);
 }
+
+
+// ---------------------------------------------------------------------------------------------
+// Round trips and answers: a write is read back as written after the document is opened again with
+// the caller's own tag list, or it is refused with a report and changes nothing; counts, lists and
+// lookups answer from one parse of the text, right after every write.
+
+// A comment is appended from line 2 on, where the next check splits lines at comment marks and drops
+// the blanks that begin a line: what it would change is refused.
+TEST(EngineRoundTrip, CommentsTheNextOpenWouldChangeAreRefused) {
+  const struct {
+    const char* name;
+    std::wstring text;
+    std::wstring message;
+  } rows[] = {
+      {"a one-line comment holding //", L"see http://x", L"знак комментария"},
+      {"an indented line of a block", L"a\r\n  b", L"начинается с пробела или табуляции"},
+      {"a line of a block beginning with a tab", L"a\r\n\tb", L"начинается с пробела или табуляции"},
+      {"// inside a later line of a block", L"a\r\nb // c", L"не в начале строки"},
+      {"/* inside a later line of a block", L"a\r\nb /* c", L"не в начале строки"},
+      {"// on the first line of a block", L"a // b\r\nc", L"не в начале строки"},
+      {"// beginning the first line of a block", L"//a\r\nc", L"не в начале строки"},
+      {"a block ending in a line break", L"a\r\n", L"оканчивается"},
+      {"a lone LF in a block", L"a\r\nb\nc", L"одиночный символ конца строки"},
+      {"a lone CR in a block", L"a\r\nb\rc", L"одиночный символ конца строки"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Tavrin doc;
+    doc.Init(L"k=1\r\n", L"[]");
+    ExpectRefused(doc, [&] { doc.SetComment(row.text); }, row.message);
+  }
+}
+
+TEST(EngineRoundTrip, WritesReopenAsWrittenOrAreRefused) {
+  struct Row {
+    const char* name;
+    std::wstring tags;
+    std::wstring start;
+    std::function<void(Tavrin&)> steps;  // calls and what they answer
+  };
+  const Row rows[] = {
+      {"comment: blocks and lines that reopen as written", L"[]", L"k=1\r\n",
+       [](Tavrin& d) {
+         d.SetComment(L"a\r\n//b\r\n/* c\r\n\r\nd");
+         d.SetComment(L"x/y*z  ");
+         d.SetComment(L"  indented");
+         d.SetTitle(L"title // with /slashes/");
+         EXPECT_EQ(d.Text(), L"// title // with /slashes/\r\nk=1\r\n/* a\r\n//b\r\n/* c\r\n\r\nd */\r\n// x/y*z  \r\n"
+                              L"//   indented\r\n");
+       }},
+      {"value: blanks or tabs at either end", L"[]", L"[A]\r\n",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         ExpectRefused(d, [&] { d.SetKeyString(L"k", L"  v \t"); }, L"пробелом или табуляцией");
+         ExpectRefused(d, [&] { d.SetKeyString(L"k", L" v"); }, L"пробелом или табуляцией");
+         ExpectRefused(d, [&] { d.SetKeyString(L"k", L"v\t"); }, L"пробелом или табуляцией");
+         ExpectRefused(d, [&] { d.SetKeyString(L"k", L" "); }, L"пробелом или табуляцией");
+         ExpectRefused(d, [&] { MT::Values::SetKeyVector(d, L"k", {L" a", L"b"}); }, L"пробелом или табуляцией");
+         ExpectRefused(d, [&] { MT::Values::SetKeyVector(d, L"k", {L"a", L"b\t"}); }, L"пробелом или табуляцией");
+         MT::Values::SetKeyVector(d, L"k", {L"a ", L" b"});
+         EXPECT_EQ(d.GetKeyString(L"k"), L"a , b");
+       }},
+      {"tags: a pair whose opening tag is = or a blank, or whose closing tag breaks the line", L"[]", L"k=1\r\n",
+       [](Tavrin& d) {
+         ExpectRefused(d, [&] { d.SectionOpen(L"A", L"=]"); }, L"недопустим");
+         ExpectRefused(d, [&] { d.SectionOpen(L"A", L"\t]"); }, L"недопустим");
+         ExpectRefused(d, [&] { d.SectionOpen(L"A", L"\r]"); }, L"недопустим");
+         ExpectRefused(d, [&] { d.SectionOpen(L"A", std::wstring(L"\0]", 2)); }, L"недопустим");
+         ExpectRefused(d, [&] { d.SectionOpen(L"A", L"[\t"); }, L"недопустим");
+         ExpectRefused(d, [&] { d.SectionOpen(L"A", L"[\n"); }, L"недопустим");
+       }},
+      {"tags: a pair that is not in the caller's tag list", L"[]<>", L"k=1\r\n",
+       [](Tavrin& d) {
+         ExpectRefused(d, [&] { d.SectionOpen(L"S", L"_ "); }, L"отсутствует в списке тегов");
+         // Nor is a pair made of the closing tag of one pair and the opening tag of the next.
+         ExpectRefused(d, [&] { d.SectionOpen(L"S", L"]<"); }, L"отсутствует в списке тегов");
+       }},
+      {"parse: a header line that its opening tag ends", L"[]", L"[A]\r\nx=1\r\nz=q[\r\ny=2\r\n",
+       [](Tavrin& d) {
+         EXPECT_EQ(d.Sections(L""), 2u);
+         EXPECT_EQ(d.NameSectionByIndex(0), L"=q");
+         EXPECT_TRUE(d.IsSection(L"=q"));
+         EXPECT_EQ(d.Keys(L"y"), 1u);
+         d.SectionOpen(L"A", L"DEFAULT");
+         EXPECT_FALSE(d.IsKey(L"y"));
+         EXPECT_EQ(d.GetKeyString(L"x"), L"1");
+         const std::wstring text = d.Text();
+         d.SectionOpen(L"=q", L"DEFAULT");
+         EXPECT_EQ(d.Text(), text);
+         EXPECT_EQ(d.GetKeyString(L"y"), L"2");
+         d.SetKeyString(L"w", L"3");
+         EXPECT_EQ(d.Text(), L"[A]\r\nx=1\r\nz=q[\r\ny=2\r\nw=3\r\n");
+         EXPECT_EQ(d.Keys(L"=q"), 2u);
+       }},
+      {"parse: a header line without its closing tag", L"[]", L"[ab=\r\nk=1\r\n",
+       [](Tavrin& d) {
+         EXPECT_TRUE(d.IsSection(L"ab"));
+         d.SectionOpen(L"ab", L"DEFAULT");
+         EXPECT_EQ(d.Text(), L"[ab=\r\nk=1\r\n");
+         EXPECT_EQ(d.GetKeyString(L"k"), L"1");
+         d.SectionClose();
+         EXPECT_EQ(d.Text(), L"[ab=\r\nk=1\r\n[End]\r\n");
+       }},
+      {"parse: a section whose name no writer would write", L"[]", L"[a//b]\r\nk=1\r\n",
+       [](Tavrin& d) {
+         EXPECT_TRUE(d.IsSection(L"a//b"));  // on line 1, where no comment mark splits the line
+         d.SectionOpen(L"a//b", L"DEFAULT");
+         EXPECT_EQ(d.GetKeyString(L"k"), L"1");
+         d.SetKeyString(L"m", L"2");
+         EXPECT_EQ(d.Text(), L"[a//b]\r\nk=1\r\nm=2\r\n");
+         ExpectRefused(d, [&] { d.SectionOpen(L"c//d", L"DEFAULT"); }, L"знак комментария");
+       }},
+      {"parse: one joined name for two keys", L"[]", L"[AB]\r\nC=1\r\n[End]\r\n[A]\r\nBC=2\r\n[End]\r\n",
+       [](Tavrin& d) {
+         EXPECT_EQ(d.Keys(L""), 2u);
+         EXPECT_EQ(d.Keys(L"ABC"), 2u);
+       }},
+      {"check: a refused line registers no key", L"[]", L"[A]\r\nk=\"x\"\r\nk=1\r\n",
+       [](Tavrin& d) {
+         EXPECT_EQ(d.Text(), L"[A]\r\n// k=\"x\"\r\nk=1\r\n");
+         EXPECT_EQ(d.Keys(L""), 1u);
+         d.SectionOpen(L"A", L"DEFAULT");
+         EXPECT_EQ(d.GetKeyString(L"k"), L"1");
+       }},
+      {"writers: answers follow every write", L"[]", L"",
+       [](Tavrin& d) {
+         d.SectionOpen(L"A", L"DEFAULT");
+         EXPECT_TRUE(d.IsSection(L"A"));
+         EXPECT_EQ(d.Sections(L""), 1u);
+         EXPECT_EQ(d.NameSectionByIndex(0), L"A");
+         d.SetKeyString(L"k", L"1");
+         EXPECT_EQ(d.Keys(L""), 1u);
+         EXPECT_EQ(d.Keys(L"Ak"), 1u);
+         d.SectionClose();
+         d.SetKeyString(L"m", L"2");
+         EXPECT_EQ(d.Keys(L""), 2u);
+         EXPECT_EQ(d.Keys(L"m"), 1u);
+         d.SectionOpen(L"B", L"DEFAULT");
+         EXPECT_EQ(d.NameSectionByIndex(1), L"B");
+         d.ClearText();
+         EXPECT_EQ(d.Sections(L""), 0u);
+         EXPECT_FALSE(d.IsSection(L"A"));
+       }},
+      {"lookup: comment lines hold no key", L"[]", L"b=1\r\n// a=5\r\n//c=6\r\n",
+       [](Tavrin& d) {
+         EXPECT_FALSE(d.IsKey(L"// a"));
+         EXPECT_FALSE(d.IsKey(L"//c"));
+         EXPECT_TRUE(Has(Thrown([&] { d.GetKeyString(L"// a"); }), L"Попытка чтения несуществующего ключа"));
+         ExpectRefused(d, [&] { d.SetKeyString(L"//c", L"1"); }, L"знаки пунктуации");
+         ExpectRefused(d, [&] { d.SetKeyString(L"/*c", L"1"); }, L"символы типографики");
+       }},
+      {"NUL: in every text a writer is given", L"[]", L"k=1\r\n",
+       [](Tavrin& d) {
+         ExpectRefused(d, [&] { d.SectionOpen(std::wstring(L"A\0B", 3), L"DEFAULT"); }, L"нулевой символ");
+         ExpectRefused(d, [&] { d.SetKeyString(std::wstring(L"k\0x", 3), L"v"); }, L"нулевой символ");
+         ExpectRefused(d, [&] { d.SetComment(std::wstring(L"a\0b", 3)); }, L"нулевой символ");
+         ExpectRefused(d, [&] { d.SetComment(std::wstring(L"a\r\n\0b", 5)); }, L"нулевой символ");
+         ExpectRefused(d, [&] { d.SetTitle(std::wstring(L"a\0b", 3)); }, L"нулевой символ");
+       }},
+      {"NUL: a key that is one NUL in an empty document", L"[]", L"",
+       [](Tavrin& d) { ExpectRefused(d, [&] { d.SetKeyString(std::wstring(1, L'\0'), L"v"); }, L"нулевой символ"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestSupport::BoxCapture quiet;  // the start texts of the check rows show their boxes
+    Tavrin doc;
+    try {
+      doc.Init(row.start, row.tags);
+      row.steps(doc);
+    } catch (const std::wstring& report) {
+      ADD_FAILURE() << "unexpected report: " << std::string(report.begin(), report.end());
+      continue;
+    }
+    // Opened again with the caller's tag list: the same text, the same names, no box.
+    TestSupport::BoxCapture boxes;
+    Tavrin again;
+    again.Init(doc.Text(), row.tags);
+    EXPECT_EQ(again.Text(), AsReopened(doc.Text()));
+    EXPECT_EQ(again.mSections, doc.mSections);
+    EXPECT_EQ(again.mKeys, doc.mKeys);
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
+// Only the engine's own members change its text, so the lookup index sees every change.
+template <class T, class = void>
+struct ExposesText : std::false_type {};
+template <class T>
+struct ExposesText<T, std::void_t<decltype(std::declval<T&>().sText)>> : std::true_type {};
+
+TEST(EngineRoundTrip, TextIsTheEnginesOwn) { EXPECT_FALSE(ExposesText<Tavrin>::value); }
 
 }  // namespace
 
@@ -892,6 +1139,7 @@ size_t Marks(const std::wstring& s) {
 
 void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& count) {
   count = 0;
+  std::set<std::pair<std::wstring, std::wstring>> keys;  // (section, key) pairs accepted so far
   size_t pos = 0;
   while (pos < t.size()) {
     const size_t e = t.find(L"\r\n", pos);
@@ -963,7 +1211,23 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
     }
     const size_t eq = line.find(L'=');
     bool ok = eq != std::wstring::npos && eq != 0;
-    if (ok && validate) ok = r.CheckKey(line.substr(0, eq)) && r.CheckValue(line.substr(eq + 1));
+    if (ok && validate) {
+      // The key rules, then a repeat, then the value; only a line that passes all registers its key.
+      const std::wstring key = line.substr(0, eq);
+      ok = r.CheckKey(key);
+      if (ok && keys.count({r.sSection, key})) {
+        Utils::MessageBoxTimeoutW((L"Парсер обнаружил повторное использование имени ключа.\r\nИмя ключа:\r\n\"" +
+                                   (r.sSection.empty() ? L"" : r.sSection + L".") + key + L"\"")
+                                      .c_str(),
+                                  kKey, 0x52040, 20000);
+        ok = false;
+      }
+      ok = ok && r.CheckValue(line.substr(eq + 1));
+      if (ok) {
+        keys.insert({r.sSection, key});
+        ++r.mKeys[r.sSection + key];
+      }
+    }
     if (!ok) {
       t.insert(pos, L"// ");
     } else {
@@ -1064,16 +1328,16 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
       modelBoxes = boxes.Boxes();
     }
 
+    if (input.empty()) continue;  // Init checks no empty text
     Tavrin doc;
-    doc.Init(L"", tags);
-    doc.sText = input;
     std::wstring report;
     unsigned long long count = 0;
     std::vector<TestSupport::Box> docBoxes;
     {
       TestSupport::BoxCapture boxes;
       try {
-        count = doc.Check(false);
+        doc.Init(input, tags);
+        count = Registered(doc);
       } catch (const std::wstring& r) {
         report = r;
       }
@@ -1088,7 +1352,7 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
       EXPECT_EQ(report, L"");
       EXPECT_EQ(count, modelCount);
     }
-    EXPECT_EQ(doc.sText, expected);
+    EXPECT_EQ(doc.Text(), expected);
     EXPECT_EQ(doc.nVariant, model.nVariant);
     EXPECT_EQ(doc.sSection, model.sSection);
     EXPECT_EQ(doc.mSections, model.mSections);
@@ -1098,8 +1362,8 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
       EXPECT_EQ(docBoxes[i].caption, modelBoxes[i].caption);
       EXPECT_EQ(docBoxes[i].text, modelBoxes[i].text);
     }
-    if (modelFailure.empty() && !doc.sText.empty()) {  // checked again: same text and count, no box
-      const std::wstring once = doc.sText;
+    if (modelFailure.empty() && !doc.Text().empty()) {  // checked again: same text and count, no box
+      const std::wstring once = doc.Text();
       TestSupport::BoxCapture boxes;
       unsigned long long again = 0;
       try {
@@ -1108,7 +1372,7 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
         ADD_FAILURE() << "the second check failed: " << std::string(r.begin(), r.end());
       }
       EXPECT_EQ(again, count);
-      EXPECT_EQ(doc.sText, once);
+      EXPECT_EQ(doc.Text(), once);
       // Opened again in a fresh engine, as the saved file is: the same text, count and pair.
       Tavrin reopened;
       try {
@@ -1116,8 +1380,9 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
       } catch (const std::wstring& r) {
         ADD_FAILURE() << "reopening failed: " << std::string(r.begin(), r.end());
       }
-      EXPECT_EQ(reopened.sText, once);
-      EXPECT_EQ(reopened.mKeys.size(), doc.mKeys.size());
+      EXPECT_EQ(reopened.Text(), once);
+      EXPECT_EQ(reopened.mKeys, doc.mKeys);
+      EXPECT_EQ(reopened.mSections, doc.mSections);
       EXPECT_EQ(reopened.nVariant, doc.nVariant);
       EXPECT_EQ(boxes.Count(), 0u);
     }
@@ -1138,20 +1403,21 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// The lookup against a literal scan of the lines (comment blocks skipped).
+// The lookup against a literal scan of the lines of a checked text: comments are skipped, a line
+// holding the opening tag is a header line named by what lies between its tags.
 
 Tavrin::_COORDLINES ModelCoord(const std::wstring& t, const std::wstring& tags, unsigned long long variant,
                                const std::wstring& section, const std::wstring& key) {
   Tavrin::_COORDLINES r{0, 0, 0, 0, kNone};
   struct Line {
     size_t s, e;
-    bool block;
+    bool comment;
   };
   std::vector<Line> lines;
   for (size_t pos = 0; pos < t.size();) {
     size_t e = t.find(L"\r\n", pos);
     if (e == std::wstring::npos) e = t.size();
-    lines.push_back({pos, e, false});
+    lines.push_back({pos, e, e == pos || t.compare(pos, 2, L"//") == 0});
     pos = e == t.size() ? e : e + 2;
   }
   for (size_t i = 0; i < lines.size();) {
@@ -1165,7 +1431,7 @@ Tavrin::_COORDLINES ModelCoord(const std::wstring& t, const std::wstring& tags, 
       j = lines.size() - 1;
     else
       while (lines[j].e <= q) ++j;
-    for (size_t k = i; k <= j; ++k) lines[k].block = true;
+    for (size_t k = i; k <= j; ++k) lines[k].comment = true;
     i = j + 1;
   }
   const bool usable = key.find_first_of(L"=\r\n") == std::wstring::npos;
@@ -1173,26 +1439,30 @@ Tavrin::_COORDLINES ModelCoord(const std::wstring& t, const std::wstring& tags, 
   auto content = [&](size_t i) { return t.substr(lines[i].s, lines[i].e - lines[i].s); };
   if (variant == kNone) {
     for (size_t i = 0; i < lines.size(); ++i)
-      if (!lines[i].block) region.push_back(i);
+      if (!lines[i].comment) region.push_back(i);
   } else {
     const wchar_t open = tags[2 * variant], close = tags[2 * variant + 1];
-    const std::wstring tail = close != L' ' ? std::wstring(1, close) : L"";
-    auto isTag = [&](size_t i) { return !lines[i].block && lines[i].e > lines[i].s && t[lines[i].s] == open; };
+    auto isHeader = [&](size_t i) { return !lines[i].comment && content(i).find(open) != std::wstring::npos; };
+    auto name = [&](size_t i) {
+      const std::wstring c = content(i);
+      const size_t drop = close != L' ' ? 2 : 1;
+      return c.size() > drop ? c.substr(1, c.size() - drop) : std::wstring();
+    };
     size_t h = std::wstring::npos;
     if (!section.empty())
       for (size_t i = 0; i < lines.size() && h == std::wstring::npos; ++i)
-        if (!lines[i].block && content(i) == open + section + tail) h = i;
+        if (isHeader(i) && name(i) == section) h = i;
     if (h != std::wstring::npos) {
       size_t j = h + 1;
-      for (; j < lines.size() && !isTag(j); ++j)
-        if (!lines[j].block) region.push_back(j);
+      for (; j < lines.size() && !isHeader(j); ++j)
+        if (!lines[j].comment) region.push_back(j);
       r.nSectionEnd = j < lines.size() ? lines[j].s : t.size();
     } else {
       bool outside = true;
       for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].block) continue;
-        if (isTag(i)) {
-          outside = content(i) == open + std::wstring(L"End") + tail;
+        if (lines[i].comment) continue;
+        if (isHeader(i)) {
+          outside = name(i) == L"End";
           continue;
         }
         if (outside) region.push_back(i);
@@ -1216,55 +1486,93 @@ TEST(EngineModel, LookupMatchesALiteralScan) {
   std::mt19937 rng(11);
   const std::vector<std::wstring> lines = {
       L"[A]",   L"[B]", L"[AB]",  L"[End]", L"<A>",    L"<End>", L"k=1", L"k=2",   L"kk=3", L"a=b=c", L"=x",
-      L"// c",  L"/*",  L"*/",    L"/* k=9 */", L"[A",  L"a=b[",  L"k",   L"x=",    L"[End", L"  k=4", L"k=[5]"};
-  const std::vector<std::wstring> keys = {L"k", L"kk", L"a", L"x", L"", L"a=b", L"k\r\n"};
-  const std::vector<std::wstring> sections = {L"", L"A", L"B", L"AB", L"Missing"};
+      L"// c",  L"/*",  L"*/",    L"/* k=9 */", L"[A",  L"a=b[",  L"k",   L"x=",    L"[End", L"  k=4", L"k=[5]",
+      L"[ab=",  L"// k=7", L"z<B", L"\t[AB]\t", L"k=<6>"};
+  const std::vector<std::wstring> keys = {L"k", L"kk", L"a", L"x", L"", L"a=b", L"k\r\n", L"// k", L"z"};
+  const std::vector<std::wstring> sections = {L"", L"A", L"B", L"AB", L"Missing", L"=b", L"ab", L"z"};
   for (int round = 0; round < 1500; ++round) {
     std::wstring text;
     const size_t n = 1 + rng() % 14;
     for (size_t i = 0; i < n; ++i) text += lines[rng() % lines.size()] + L"\r\n";
-    const unsigned long long variant = rng() % 3 == 0 ? kNone : rng() % 2;
     Tavrin doc;
-    doc.Init(L"", L"[]<>");
-    doc.sText = text;
-    doc.nVariant = variant;
+    try {
+      TestSupport::BoxCapture quiet;
+      doc.Init(text, L"[]<>");
+    } catch (const std::wstring&) {
+      continue;  // unpaired comment marks
+    }
+    const std::wstring checked = doc.Text();
     for (int q = 0; q < 6; ++q) {
       doc.sSection = sections[rng() % sections.size()];
       const std::wstring key = keys[rng() % keys.size()];
       const Tavrin::_COORDLINES got = doc.GetLineCoord(key);
-      const Tavrin::_COORDLINES want = ModelCoord(text, L"[]<>", variant, doc.sSection, key);
+      const Tavrin::_COORDLINES want = ModelCoord(checked, L"[]<>", doc.nVariant, doc.sSection, key);
       ASSERT_EQ(got.nLineStart, want.nLineStart) << round;
       EXPECT_EQ(got.nLineLength, want.nLineLength);
       EXPECT_EQ(got.nValueStart, want.nValueStart);
       EXPECT_EQ(got.nValueLength, want.nValueLength);
       EXPECT_EQ(got.nSectionEnd, want.nSectionEnd);
+      // The section lookups answer from the same parse.
+      if (!doc.sSection.empty()) {
+        EXPECT_EQ(doc.IsSection(doc.sSection), want.nSectionEnd != kNone) << round;
+      }
     }
   }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Random writes, good and bad: every write that succeeds reads back after the document is opened
-// again, without a warning; every refused write leaves the text as it was.
+// Random writes, good and bad, over documents with ordinary and unusual tag lists. After every write
+// that succeeds, the document opened again with the caller's own tag list holds the same text (but
+// for the empty lines an empty document starts with) and the same names, and shows no warning; a
+// comment or title is written as given; every key written reads back as written, from the document
+// and from the one opened again. A refused write changes nothing.
+
+// A text for the failure message: control characters and non-ASCII shown as codes.
+std::string Shown(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text)
+    out += c == L'\r' ? std::string("\\r")
+           : c < 32 && c != L'\n' ? "\\x" + std::to_string(c)
+           : c < 128 ? std::string(1, static_cast<char>(c))
+                     : std::string("?");
+  return out;
+}
 
 TEST(EngineModel, RandomWritesReadBack) {
   std::mt19937 rng(5);
-  const std::vector<std::wstring> names = {L"Main", L"Data", L"A b",  L"Ж",   L"x=y",  L"End",
-                                           L"a[b",  L"a//b", L"",     L"t]",  L"Main ", L"a\tb",
-                                           L"a<b",  L"x_y"};
-  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x", L"_ "};
+  const std::vector<std::wstring> names = {
+      L"Main", L"Data", L"A b", L"Ж",  L"x=y", L"End", L"a[b", L"a//b", L"",    L"t]", L"Main ", L"a\tb",
+      L"a<b",  L"x_y",  L"=q",  L"(",  L"/x",  L"*a",  L"a*",  L"x/",   L"a]b", L" lead", L"a\\b",
+      std::wstring(L"A\0B", 3)};
+  const std::vector<std::wstring> pairs = {L"DEFAULT", L"DEFAULT", L"DEFAULT", L"[]", L"<>", L"x",
+                                           L"_ ",      L"]<",      L"=]",      L"\t]", L"/]", L"[)"};
   const std::vector<std::wstring> keys = {L"k",   L"key_1", L"Цена", L"a_b#c", L"TimeEnd", L"End",
-                                          L"a b", L"k=1",   L"",     L"x\ty",  L"_[",      L"_<"};
-  const std::vector<std::wstring> values = {L"1",     L"-2.5", L"0x1F",  L"Привет", L" padded\t", L"",
-                                            L"a,b;c", L"a//b", L"x\"y",  L"[1]",    L"1\r\n2",    L"αβγ",
-                                            L"<2>",   L"q*/",  L"€ 5 %", L"a=b"};
-  const std::vector<std::wstring> comments = {L"note", L"two\r\nlines", L"a */ b", L"a /* b", L"", L"a\nb=1"};
-  const std::vector<std::wstring> titles = {L"T", L"", L"a\nb", L"x /* y", L"title // x"};
-  // "[]_ ": the opening tag of the second pair is allowed in key names.
-  const std::wstring tagLists[] = {L"[]", L"[]<>", L"# ", L"[]_ "};
-  int accepted = 0, refused = 0;
-  for (int round = 0; round < 1000; ++round) {
-    const std::wstring tags = tagLists[(round + round / 4) % 4];
+                                          L"a b", L"k=1",   L"",     L"x\ty",  L"_[",      L"_<",
+                                          L"//c", L"/*c",   L"k]",   L"_(",    std::wstring(L"k\0x", 3),
+                                          std::wstring(1, L'\0')};
+  const std::vector<std::wstring> values = {
+      L"1",   L"-2.5",  L"0x1F",   L"Привет", L" padded\t", L"",   L"a,b;c", L"a//b", L"x\"y",
+      L"[1]", L"1\r\n2", L"αβγ",   L"<2>",    L"q*/",       L"€ 5 %", L"a=b", L"http://x", L"a/b",
+      L"v ",  L"\t",    L"]",      L"(x)",    L"a  b",      L"/",  L"*",     std::wstring(L"1\0", 2)};
+  const std::vector<std::wstring> comments = {
+      L"note",        L"two\r\nlines", L"a */ b",       L"a /* b",     L"",           L"a\nb=1",
+      L"see http://x", L"a\r\n  b",    L"a\r\nb // c",  L"a\r\n//b\r\n/* c", L"a\r\n", L"a\r\nb\nc",
+      L"x/y*z  ",     L"  indented",   L"a\r\n\r\nb",   L"k=1\r\n[A]", L"/",          L"http://x\r\ny",
+      std::wstring(L"a\0", 2)};
+  const std::vector<std::wstring> titles = {L"T",  L"",  L"a\nb", L"x /* y", L"title // x", L"//",
+                                            L"/",  L"*", L" x\t", std::wstring(L"t\0", 2)};
+  // '/' and '*' as opening tags, an opening tag that repeats, '=' as a closing tag, a letter; the
+  // last three are refused by the opening.
+  const std::vector<std::wstring> tagLists = {L"[]",  L"[]<>", L"# ", L"[]_ ", L"/]",     L"*]<>", L"[[",
+                                              L"[=",  L"[)[]", L"x ", L"=]",   L"[]\t]", L"[\t"};
+  int accepted = 0, refused = 0, commentsWritten = 0, titlesWritten = 0, keysWritten = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const std::wstring& tags = tagLists[round % tagLists.size()];
     Tavrin doc;
+    if (tags == L"=]" || tags == L"[]\t]" || tags == L"[\t") {
+      EXPECT_TRUE(Has(Thrown([&] { doc.Init(L"k=1\r\n", tags); }), L"недопустим"));
+      continue;
+    }
     // Every fourth document starts from a random text that opened (its own keys are not modelled).
     const bool randomStart = round % 4 == 3;
     if (randomStart) {
@@ -1277,21 +1585,26 @@ TEST(EngineModel, RandomWritesReadBack) {
     } else {
       doc.Init(round % 2 ? L"" : L"// old title\r\nk=0\r\n", tags);
     }
-    std::map<std::wstring, std::map<std::wstring, std::wstring>> model;
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> model;  // section -> key -> value
     if (!randomStart && round % 2 == 0) model[L""][L"k"] = L"0";
-    std::wstring log = L"start: " + doc.sText + L"\n";  // shown when the round fails
-    for (int op = 0; op < 40; ++op) {
-      const std::wstring before = doc.sText;
-      const std::wstring section = doc.sSection;
-      bool ok = true;
-      std::wstring key, value;
+    std::wstring log = L"start: " + doc.Text() + L"\n";  // shown when the round fails
+    for (int op = 0; op < 40 && !HasFailure(); ++op) {
+      const std::wstring before = doc.Text(), section = doc.sSection, tagsBefore = doc.sTags;
+      const unsigned long long variant = doc.nVariant;
+      const auto sections = doc.mSections;
+      const auto keyNames = doc.mKeys;
+      // The text as every writer finds it: given its final line end.
+      const std::wstring base = before.empty() ? L"\r\n" : before;
+      std::wstring key, value, opened, expected;
+      bool ok = true, cleared = false;
       try {
-        switch (rng() % 8) {
+        switch (rng() % 9) {
           case 0: {
             const std::wstring& name = names[rng() % names.size()];
             const std::wstring& pair = pairs[rng() % pairs.size()];
             log += L"SectionOpen(" + name + L"," + pair + L")";
             doc.SectionOpen(name, pair);
+            opened = name;
             break;
           }
           case 1:
@@ -1302,19 +1615,34 @@ TEST(EngineModel, RandomWritesReadBack) {
             const std::wstring& text = comments[rng() % comments.size()];
             log += L"SetComment(" + text + L")";
             doc.SetComment(text);
+            expected = base + (text.find(L"\r\n") != std::wstring::npos ? L"/* " + text + L" */\r\n"
+                                                                          : L"// " + text + L"\r\n");
+            ++commentsWritten;
             break;
           }
           case 3: {
             const std::wstring& title = titles[rng() % titles.size()];
             log += L"SetTitle(" + title + L")";
             doc.SetTitle(title);
+            expected = base.compare(0, 2, L"//") == 0 ? L"// " + title + base.substr(base.find(L"\r\n"))
+                                                       : L"// " + title + L"\r\n" + base;
+            ++titlesWritten;
             break;
           }
+          case 4:
+            if (rng() % 4 == 0) {
+              log += L"ClearText()";
+              doc.ClearText();
+              cleared = true;
+              break;
+            }
+            [[fallthrough]];
           default:
             key = keys[rng() % keys.size()];
             value = values[rng() % values.size()];
             log += L"SetKeyString(" + key + L"," + value + L")";
             doc.SetKeyString(key, value);
+            ++keysWritten;
             break;
         }
       } catch (const std::wstring&) {
@@ -1323,68 +1651,86 @@ TEST(EngineModel, RandomWritesReadBack) {
       log += ok ? L" ok\n" : L" refused\n";
       if (!ok) {
         ++refused;
-        // A refusal changes nothing but, for the failures that come after it, the final line end.
-        if (doc.sText != before) {
-          EXPECT_EQ(doc.sText, before + L"\r\n");
-        }
+        // A refusal changes nothing, but for the line end the writers that fail late give an empty text.
+        EXPECT_TRUE(doc.Text() == before || (before.empty() && doc.Text() == L"\r\n"));
         EXPECT_EQ(doc.sSection, section);
+        EXPECT_EQ(doc.sTags, tagsBefore);
+        EXPECT_EQ(doc.nVariant, variant);
+        EXPECT_EQ(doc.mSections, sections);
+        EXPECT_EQ(doc.mKeys, keyNames);
         continue;
       }
       ++accepted;
-      if (!key.empty()) {
-        std::wstring v = value;
-        while (!v.empty() && (v.back() == L' ' || v.back() == L'\t')) v.pop_back();
-        while (!v.empty() && (v.front() == L' ' || v.front() == L'\t')) v.erase(0, 1);
-        // The section as the lookup sees it: a current section whose header line it cannot find
-        // (a name such as "=b" from a line "a=b[") leaves the key outside every section.
-        const bool inSection = doc.GetLineCoord(key).nSectionEnd != kNone;
-        model[inSection ? doc.sSection : L""][key] = v;
+      // A file is read up to its first NUL: no write adds one.
+      const std::wstring after = doc.Text();
+      EXPECT_LE(std::count(after.begin(), after.end(), L'\0'), std::count(before.begin(), before.end(), L'\0'));
+      if (!expected.empty()) {
+        EXPECT_EQ(doc.Text(), expected);
       }
-    }
-    try {
+      if (!opened.empty()) {
+        EXPECT_TRUE(doc.IsSection(opened));
+        EXPECT_EQ(doc.sSection, opened);
+      }
+      if (cleared) model.clear();
+      if (!key.empty() || !value.empty()) {
+        EXPECT_EQ(doc.GetKeyString(key), value);
+        // The section the key line stands in: none when no section is current.
+        const bool inSection = doc.GetLineCoord(key).nSectionEnd != kNone;
+        model[inSection ? doc.sSection : L""][key] = value;
+      }
+      // Opened again with the caller's own tag list.
       TestSupport::BoxCapture boxes;
       Tavrin again;
-      again.Init(doc.sText, doc.sTags);
-      EXPECT_EQ(boxes.Count(), 0u) << std::string(doc.sText.begin(), doc.sText.end());
-      size_t total = 0;
-      for (const auto& section : model) {
-        if (section.first.empty()) {
-          again.SectionClose();
-        } else {
-          try {
-            again.SectionOpen(section.first, L"DEFAULT");
-          } catch (const std::wstring&) {
-            // A section of the start text whose name no writer takes (such as "=" from a line
-            // "#=", or "//x" from a first line "#//x"): made current directly.
-            again.sSection = section.first;
-          }
-        }
-        for (const auto& kv : section.second) {
-          EXPECT_TRUE(again.IsKey(kv.first)) << round << " [" << std::string(section.first.begin(), section.first.end())
-                                             << "]";
-          if (again.IsKey(kv.first)) {
-            EXPECT_EQ(again.GetKeyString(kv.first), kv.second);
-          }
-        }
-        total += section.second.size();
-        again.SectionClose();
+      try {
+        again.Init(doc.Text(), tags);
+      } catch (const std::wstring& r) {
+        ADD_FAILURE() << "reopening failed: " << Shown(r);
+        continue;
       }
-      if (!randomStart) {
-        EXPECT_EQ(again.mKeys.size(), total);
+      EXPECT_EQ(boxes.Count(), 0u);
+      EXPECT_EQ(again.Text(), AsReopened(doc.Text()));
+      EXPECT_EQ(again.mSections, doc.mSections);
+      EXPECT_EQ(again.mKeys, doc.mKeys);
+      if (again.nVariant != kNone) {
+        EXPECT_EQ(again.nVariant, doc.nVariant);
       }
+    }
+    // Every key written reads back, from the document and from the one opened again.
+    Tavrin again;
+    try {
+      again.Init(doc.Text(), tags);
     } catch (const std::wstring& r) {
-      ADD_FAILURE() << "reading back failed: " << std::string(r.begin(), r.end());
+      ADD_FAILURE() << "reopening failed: " << Shown(r);
+    }
+    size_t total = 0;
+    for (Tavrin* d : {&doc, &again}) {
+      const std::wstring current = d->sSection;
+      for (const auto& section : model) {
+        d->sSection = section.first;
+        for (const auto& kv : section.second) {
+          EXPECT_TRUE(d->IsKey(kv.first)) << "[" << Shown(section.first) << "] " << Shown(kv.first);
+          if (d->IsKey(kv.first)) {
+            EXPECT_EQ(d->GetKeyString(kv.first), kv.second);
+          }
+        }
+        if (d == &doc) total += section.second.size();
+      }
+      d->sSection = current;
+    }
+    if (!randomStart) {
+      EXPECT_EQ(Registered(doc), total);
     }
     if (HasFailure()) {
-      std::string calls;
-      for (wchar_t c : log + L"end: " + doc.sText)
-        calls += c == L'\r' ? std::string("\\r") : c < 32 && c != L'\n' ? "\\x" + std::to_string(c) : c < 128 ? std::string(1, static_cast<char>(c)) : std::string("?");
-      ADD_FAILURE() << "round " << round << " tags " << std::string(tags.begin(), tags.end()) << " calls:\n" << calls;
+      ADD_FAILURE() << "round " << round << " tags " << Shown(tags) << " calls:\n"
+                    << Shown(log + L"end: " + doc.Text());
       break;
     }
   }
-  EXPECT_GT(accepted, 1000);
-  EXPECT_GT(refused, 1000);
+  EXPECT_GT(accepted, 10000);
+  EXPECT_GT(refused, 10000);
+  EXPECT_GT(commentsWritten, 1000);
+  EXPECT_GT(titlesWritten, 1000);
+  EXPECT_GT(keysWritten, 2000);
 }
 
 }  // namespace

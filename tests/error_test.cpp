@@ -290,12 +290,13 @@ TEST(Description, EveryInternetRowIsPresentInTheRowLayout) {
 // This system's own message for a code (empty when it has none), as FormatMessageW gives it.
 std::wstring SystemMessage(DWORD code) {
   wchar_t buffer[2048] = {};
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer, 2048, nullptr);
-  return buffer;
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer, 2048, nullptr);
+  return std::wstring(buffer, length);
 }
 
 TEST(Description, CodesWithoutRowGetTheSystemText) {
-  for (long code : {12035L, 12051L, 2L, 5L}) {
+  // 317: a message with inserts, which are not supplied, so the system gives no text for it.
+  for (long code : {12035L, 12051L, 2L, 5L, 317L}) {
     const std::wstring text = DescriptionW<long>(code);
     const std::wstring head = L"\nLast Error: " + std::to_wstring(code) + L".\n";
     EXPECT_EQ(text, SystemW(static_cast<DWORD>(code)));
@@ -304,6 +305,7 @@ TEST(Description, CodesWithoutRowGetTheSystemText) {
     EXPECT_EQ(text.back(), L'\n');
   }
   EXPECT_GT(SystemW(ERROR_FILE_NOT_FOUND).size(), std::wstring(L"\nLast Error: 2.\n\n").size());
+  EXPECT_EQ(SystemW(ERROR_MR_MID_NOT_FOUND), L"\nLast Error: 317.\n\n");
 }
 
 TEST(Description, ServerResponseWithNothingToSay) {

@@ -209,6 +209,21 @@ TEST_F(Exports, NavigationAnswers) {
                                L"[New]\r\n[End]\r\n"));
 }
 
+// Tags that would make key lines header lines, or be cut from a header line, fail the Open; the
+// file stays as it was.
+TEST_F(Exports, OpenRefusesTagsThatBreakLines) {
+  const std::wstring f = dir / L"t.ini";
+  WriteBytes(f, Wide(L"k=1\r\n"));
+  for (const wchar_t* tags : {L"=]", L"[]\t]", L"[\t"}) {
+    BoxCapture boxes;
+    ScrivoOpenW(f.c_str(), tags, 1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"недопустим!"), std::wstring::npos);
+    ScrivoClose();
+    EXPECT_EQ(ReadBytes(f), Wide(L"k=1\r\n"));
+  }
+}
+
 TEST_F(Exports, FlagMinusOneMeansUtf16) {
   const std::wstring f = dir / L"m.ini";
   WriteBytes(f, Wide(L"k=1\r\n"));
@@ -236,15 +251,19 @@ TEST_F(Exports, EmptyTextResultIsANullPointerAndClosingSavesIt) {
   EXPECT_EQ(ReadBytes(f), "\xFF\xFE");
 }
 
-TEST_F(Exports, MakeRevalidatesTheText) {
+TEST_F(Exports, NamesFollowTheWritersAndMakeKeepsThem) {
   const std::wstring f = dir / L"v.ini";
   WriteBytes(f, Wide(L"[S]\r\nk=1\r\n"));
   BoxCapture boxes;
   ScrivoOpenW(f.c_str(), L"[]", 1);
   ScrivoSectionOpenW(L"T");
-  EXPECT_EQ(ScrivoIsSectionW(L"T"), 0) << "registered only by a validation";
+  EXPECT_EQ(ScrivoIsSectionW(L"T"), 1) << "registered as it is written";
+  EXPECT_EQ(ScrivoSectionsW(L""), 2);
   ScrivoMake();
   EXPECT_EQ(ScrivoIsSectionW(L"T"), 1);
+  EXPECT_EQ(ScrivoSectionsW(L""), 2);
+  EXPECT_STREQ(ScrivoTextW(), L"[S]\r\nk=1\r\n[T]\r\n");
+  EXPECT_EQ(boxes.Count(), 0u);
   ScrivoClose();
 }
 

@@ -66,6 +66,9 @@ const std::wstring kView = L"Имя массива \"NoName\".\r\n";
 const std::wstring kNoDocument = L"Идентификатор варианта обозначения раздела имеет слишком большое значение (0).";
 const std::wstring kTooMany = L"Произведение размеров измерений превышает 18446744073709551615!";
 const std::wstring kBadItem = L"Элемент массива строк \"b\r\nc\" содержит символ конца строки (CR или LF).";
+const wchar_t* paddedW[2] = {L" a", L"b"};
+const std::wstring kBlankEnds =
+    L"Значение ключа начинается или оканчивается пробелом или табуляцией, которые при чтении документа отбрасываются.";
 
 struct Failure {
   std::string name;                              // the export
@@ -166,6 +169,21 @@ std::vector<Failure> Failures() {
        L"Значение ключа содержит символ конца строки (CR или LF).", true},
       {"ScrivoSetTitleW", [] { ScrivoSetTitleW(L"a\r\nb"); }, [](Utils::Tavrin& d) { d.SetTitle(L"a\r\nb"); },
        L"Заголовок содержит символ конца строки (CR или LF).", true},
+      // What the next opening would cut or split: blanks at the ends of a value (of a joined string
+      // array too), a comment mark in a one-line comment, an indented line of a block comment.
+      {"ScrivoSetKeyStringW", [] { ScrivoSetKeyStringW(L"k", L"  v \t"); },
+       [](Utils::Tavrin& d) { d.SetKeyString(L"k", L"  v \t"); }, kBlankEnds, true},
+      {"ScrivoSetKeyStringArrayW", [] { ScrivoSetKeyStringArrayW(L"k", paddedW, 2); },
+       [](Utils::Tavrin& d) { MT::Values::SetKeyStringArrayW(d, L"k", paddedW, 2); }, kBlankEnds, true},
+      {"ScrivoSetCommentA", [] { ScrivoSetCommentA("see http://x"); },
+       [](Utils::Tavrin& d) { d.SetComment(L"see http://x"); },
+       L"Однострочный комментарий содержит знак комментария (\"//\"): при чтении документа с него начнётся новая "
+       L"строка.",
+       true},
+      {"ScrivoSetCommentW", [] { ScrivoSetCommentW(L"a\r\n  b"); }, [](Utils::Tavrin& d) { d.SetComment(L"a\r\n  b"); },
+       L"Строка многострочного комментария начинается с пробела или табуляции, которые при чтении документа "
+       L"отбрасываются.",
+       true},
       // Null texts.
       {"ScrivoSetKeyUCharA", [] { ScrivoSetKeyUCharA(nullptr, 1); },
        [](Utils::Tavrin&) { Scrivo::Text(static_cast<const char*>(nullptr), 1); },

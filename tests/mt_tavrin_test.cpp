@@ -40,10 +40,7 @@ class MtTavrin : public ::testing::Test {
     e.roamingFolder = [t] { return t + L"roaming\\"; };
     return std::make_unique<MT::Tavrin>(e);
   }
-  std::wstring Text() {
-    Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&doc->cs);
-    return doc->sText;
-  }
+  std::wstring Text() { return doc->Text(); }
   // Whether another thread gets the named mutex within `ms`.
   static bool OtherThreadGets(const std::wstring& name, DWORD ms) {
     bool got = false;
@@ -355,12 +352,13 @@ TEST_F(MtTavrin, AnsiDocumentsRefuseTextsTheirCodePageLacks) {
   struct Writer {
     const char* name;
     std::function<void(MT::Tavrin&)> write;
+    int position;  // of the letter in the text the report names (a section: its header line)
   };
   const std::vector<Writer> writers = {
-      {"value", [&](MT::Tavrin& d) { d.SetKeyString(L"k", L"v" + lacking); }},
-      {"section", [&](MT::Tavrin& d) { d.SectionOpen(L"N" + lacking, L"DEFAULT"); }},
-      {"comment", [&](MT::Tavrin& d) { d.SetComment(L"c" + lacking); }},
-      {"title", [&](MT::Tavrin& d) { d.SetTitle(L"t" + lacking); }},
+      {"value", [&](MT::Tavrin& d) { d.SetKeyString(L"k", L"v" + lacking); }, 1},
+      {"section", [&](MT::Tavrin& d) { d.SectionOpen(L"N" + lacking, L"DEFAULT"); }, 2},
+      {"comment", [&](MT::Tavrin& d) { d.SetComment(L"c" + lacking); }, 1},
+      {"title", [&](MT::Tavrin& d) { d.SetTitle(L"t" + lacking); }, 1},
   };
   doc->Open(a, L"[]", 0);
   doc->SectionOpen(L"S", L"DEFAULT");
@@ -368,7 +366,9 @@ TEST_F(MtTavrin, AnsiDocumentsRefuseTextsTheirCodePageLacks) {
   for (const Writer& writer : writers) {
     const std::wstring report = Thrown([&] { writer.write(*doc); });
     EXPECT_TRUE(Has(report, L"Документ хранится в кодовой странице ANSI")) << writer.name;
-    EXPECT_TRUE(Has(report, L"\"" + lacking + L"\" в позиции 1 отсутствует в кодовой странице")) << writer.name;
+    EXPECT_TRUE(Has(report, L"\"" + lacking + L"\" в позиции " + std::to_wstring(writer.position) +
+                                L" отсутствует в кодовой странице"))
+        << writer.name;
     EXPECT_EQ(Text(), text) << writer.name;
   }
   doc->Close();
@@ -387,11 +387,9 @@ TEST_F(MtTavrin, AnsiDocumentsRefuseTextsTheirCodePageLacks) {
   EXPECT_EQ(ReadBytes(w), Wide(L"// t" + lacking + L"\r\n[S]\r\nk=v" + lacking + L"\r\n[End]\r\n[N" + lacking +
                                 L"]\r\n// c" + lacking + L"\r\n"));
 
+  // A text that reaches the document without a writer (Init checks no encoding).
   doc->Open(a, L"[]", 0);
-  {
-    Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&doc->cs);
-    doc->sText += L"// " + lacking + L"\r\n";
-  }
+  doc->Init(L"// t\r\n[S]\r\nk=1\r\n[End]\r\n// " + lacking + L"\r\n", L"[]");
   const std::wstring report = Thrown([&] { doc->Close(); });
   EXPECT_TRUE(Has(report, L"Документ не записан")) << "report";
   EXPECT_TRUE(Has(report, L"\"" + lacking + L"\" в позиции 26 отсутствует")) << "report";

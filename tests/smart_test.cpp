@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -201,6 +202,76 @@ TEST(Smart, EqualsAndLessFailWithTheirTexts) {
 TEST(Smart, EmptyPointerReleasesNothing) {
   Pointer<Widget<6>> empty;
   EXPECT_EQ(empty.pObject, nullptr);
+}
+
+// Whether another thread could take the global smart-pointer lock at this moment.
+bool GlobalLockIsFree() {
+  bool free = false;
+  std::thread([&free] {
+    Utils::Sync::CriticalSection* lock = Utils::Smart::GlobalCriticalSection();
+    free = TryEnterCriticalSection(&lock->csSection) != FALSE;
+    if (free) LeaveCriticalSection(&lock->csSection);
+  }).join();
+  return free;
+}
+
+// Notes, when deleted, whether the global lock was free: a destructor that waits for a thread which
+// needs that lock would deadlock if the object were deleted inside it.
+struct Watched : virtual Base {
+  static int deleted, deletedUnderLock;
+  ~Watched() override {
+    ++deleted;
+    if (!GlobalLockIsFree()) ++deletedUnderLock;
+  }
+};
+int Watched::deleted = 0, Watched::deletedUnderLock = 0;
+
+TEST(Smart, ObjectsAreDeletedAfterTheGlobalLockIsLeft) {
+  using P = Pointer<Watched>;
+  struct Row {
+    const char* name;
+    int deletes;
+    std::function<void()> drop;  // takes references and drops the last ones
+  };
+  const Row rows[] = {
+      {"the last Release", 1,
+       [] {
+         Watched* w = new Watched();
+         w->AddRef();
+         w->Release();
+       }},
+      {"SetInstance emptying the instance", 1,
+       [] {
+         P::Instance();
+         P::SetInstance(nullptr);
+       }},
+      {"SetInstance replacing the instance", 2,
+       [] {
+         P::Instance();
+         P::SetInstance(new Watched());
+         P::SetInstance(nullptr);
+       }},
+      {"a pointer's destructor", 1,
+       [] {
+         P p = P::Instance();
+         P::SetInstance(nullptr);
+       }},
+      {"an assignment over the last pointer", 1,
+       [] {
+         P p = P::Instance();
+         P::SetInstance(nullptr);
+         p = P();
+         EXPECT_EQ(Watched::deleted, 1);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Watched::deleted = Watched::deletedUnderLock = 0;
+    row.drop();
+    EXPECT_EQ(Watched::deleted, row.deletes);
+    EXPECT_EQ(Watched::deletedUnderLock, 0);
+    EXPECT_EQ(P::pInstance.pObject, nullptr);
+  }
 }
 
 TEST(GlobalLock, ThreadsThatComeFirstGetOneLockAndItIsCreatedAgainAfterDeletion) {

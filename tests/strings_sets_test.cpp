@@ -69,20 +69,19 @@ TEST(CharSetW, ExactContents) {
       cyrSmall + digits,
       cyrCapital,
       cyrCapital + digits,
+      // The vocabulary of the name and value checks.
+      L"\u2019'[](){}\u27E8\u27E9:,\u2012\u2013\u2014\u2015\u2026!.-\u2010?\u2018\u2019\u201C\u201D\u00AB\u00BB;/",
+      L" \u2002\u2003\u2420\u2422\u2423\u00B7",
+      L"&@*\\\u2022^\u00A9" + currency +
+          L"\u2020\u2021\u00B0\u00A1\u00BF#\u2116\u00BA\u00AA%\u2030\u2031\u00B6\u2032\u2033\u2034\u00AE\u00A7"
+          L"\u2120\u2117~\u2122_|\u00A6\u2042\u203D",
+      currency,
+      L"+\u2212\u00D7\u2219:\u2215/\u00F7^=\u2248\u2260\u2261<>~\u00B1\u221A!\u21D2\u21D4\u2227\u2228\u00AC\u2200"
+      L"\u2203{}\u2205\u2208\u2209\u2286\u2282\u2ACB\u222A\u22C2\\\u2192\u21A6\u2115\u2124\u211A\u211D\u2102"
+      L"\u2264\u2265\u221A\u221E|\u2211\u220F\u222B%",
   };
-  for (unsigned short id = 0; id < sizeof(expected) / sizeof(expected[0]); ++id)
-    EXPECT_EQ(CharSetW(id), expected[id]) << "set " << id;
-  EXPECT_EQ(CharSetW(27), currency);
-  EXPECT_EQ(CharSetW(25), L" \u2002\u2003\u2420\u2422\u2423\u00B7");
-  // Typography embeds the currency signs after its first seven characters.
-  EXPECT_EQ(CharSetW(26).substr(0, 7), L"&@*\\\u2022^\u00A9");
-  EXPECT_EQ(CharSetW(26).substr(7, 30), currency);
-  EXPECT_EQ(CharSetW(26).substr(37, 4), L"\u2020\u2021\u00B0\u00A1");
-  EXPECT_EQ(CharSetW(26).back(), L'\u203D');
-  EXPECT_EQ(CharSetW(24).substr(0, 4), L"\u2019'[]");
-  EXPECT_EQ(CharSetW(24).back(), L'/');
-  EXPECT_EQ(CharSetW(28).substr(0, 4), L"+\u2212\u00D7\u2219");
-  EXPECT_EQ(CharSetW(28).back(), L'%');
+  static_assert(sizeof(expected) / sizeof(expected[0]) == CharSetCount, "every set");
+  for (unsigned short id = 0; id < CharSetCount; ++id) EXPECT_EQ(CharSetW(id), expected[id]) << "set " << id;
 }
 
 TEST(CharSetW, DuplicatesAndOverlaps) {

@@ -30,8 +30,8 @@ class Workers : public testing::Test {
   }
   // The text of the Main section between its header and its end line.
   std::wstring Main() {
-    const size_t from = doc.sText.find(L"[Main]\r\n") + 8;
-    return doc.sText.substr(from, doc.sText.find(L"[End]", from) - from);
+    const size_t from = doc.Text().find(L"[Main]\r\n") + 8;
+    return doc.Text().substr(from, doc.Text().find(L"[End]", from) - from);
   }
 
   TestSupport::BoxCapture boxes;
@@ -88,20 +88,20 @@ TEST_F(Workers, ScalarReaders) {
   EXPECT_FALSE(GetKey<bool>(doc, L"Empty"));
   EXPECT_EQ(GetKey<unsigned long long>(doc, L"Empty"), 0u);
 
-  doc.SetKeyString(L"Spaced", L" 5");  // stored as given; the reader does not trim it
-  const std::wstring before = doc.sText;
+  doc.SetKeyString(L"Spaced", L"5 5");
+  const std::wstring before = doc.Text();
   struct Case {
     std::wstring report;
     const wchar_t* tail;
   };
   const Case cases[] = {
       {Thrown([&] { GetKey<double>(doc, L"Word"); }), L"\nСтрока \"abc\" не является числом.\n"},
-      {Thrown([&] { GetKey<int>(doc, L"Spaced"); }), L"\nСтрока \" 5\" не является числом.\n"},  // not trimmed
+      {Thrown([&] { GetKey<int>(doc, L"Spaced"); }), L"\nСтрока \"5 5\" не является числом.\n"},
       {Thrown([&] { GetKey<int>(doc, L"Nope"); }), L"\nПопытка чтения несуществующего ключа: \"Nope\".\n"},
       {Thrown([&] { GetKey<double>(doc, L"Bars"); }), L"\nСтрока \"1,2,3\" не является числом.\n"},
   };
   for (const Case& c : cases) EXPECT_TRUE(EndsWith(c.report, c.tail)) << Utf8(c.report);
-  EXPECT_EQ(doc.sText, before);
+  EXPECT_EQ(doc.Text(), before);
 }
 
 TEST_F(Workers, ArrayWritersAndReaders) {
@@ -152,7 +152,7 @@ TEST_F(Workers, AnEmptyArrayWritesAValueThatCannotBeReadBack) {
 }
 
 TEST_F(Workers, FailedArrayCallsChangeNothing) {
-  const std::wstring before = doc.sText;
+  const std::wstring before = doc.Text();
   int back[3] = {4, 4, 4};
   struct Case {
     std::wstring report;
@@ -170,7 +170,7 @@ TEST_F(Workers, FailedArrayCallsChangeNothing) {
       {Thrown([&] { GetKeyArray<int>(doc, L"Word", back, 3); }), L"\nСтрока \"abc\" не является числом.\n"},
   };
   for (const Case& c : cases) EXPECT_TRUE(EndsWith(c.report, c.tail)) << Utf8(c.report);
-  EXPECT_EQ(doc.sText, before);
+  EXPECT_EQ(doc.Text(), before);
   EXPECT_EQ(back[0], 4);
   // A count of 0 stores nothing and returns 0.
   EXPECT_EQ(GetKeyArray<int>(doc, L"Bars", back, 0), 0u);
@@ -182,7 +182,7 @@ TEST_F(Workers, WithoutACurrentSectionKeysStandOutsideTheSections) {
   doc.SectionClose();
   SetKey<int>(doc, L"Loose", 3);
   EXPECT_EQ(GetKey<int>(doc, L"Loose"), 3);
-  EXPECT_TRUE(EndsWith(doc.sText, L"\r\nLoose=3\r\n"));
+  EXPECT_TRUE(EndsWith(doc.Text(), L"\r\nLoose=3\r\n"));
   doc.SectionOpen(L"Main", L"DEFAULT");
   EXPECT_TRUE(EndsWith(Thrown([&] { GetKey<int>(doc, L"Loose"); }),
                        L"\nПопытка чтения несуществующего ключа: \"Loose\".\n"));

@@ -116,9 +116,9 @@ std::wstring ErrorText(const std::string& signature, const std::wstring& message
   text += message + L"\r\n\r\n";
   if (withLastError) {
     std::vector<wchar_t> system(2048, L'\0');
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, system.data(), 2048, nullptr);
-    system.back() = L'\0';
-    text += L"Last Error: " + std::to_wstring(code) + L".\n" + system.data() + L"\n";
+    // No text when the system gives none: the buffer may then hold a fragment.
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, system.data(), 2048, nullptr);
+    text += L"Last Error: " + std::to_wstring(code) + L".\n" + std::wstring(system.data(), length) + L"\n";
   }
   return text;
 }

@@ -348,9 +348,10 @@ std::wstring DescriptionW<long>(long code) {
 
 std::wstring SystemW(DWORD code) {
   std::vector<wchar_t> buffer(2048, L'\0');
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer.data(), 2048, nullptr);
-  buffer.back() = L'\0';
-  return L"\nLast Error: " + std::to_wstring(code) + L".\n" + buffer.data() + L"\n";
+  // No text when the system gives none (also for a message with inserts, which are not supplied):
+  // the buffer may then hold a fragment.
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer.data(), 2048, nullptr);
+  return L"\nLast Error: " + std::to_wstring(code) + L".\n" + std::wstring(buffer.data(), length) + L"\n";
 }
 
 namespace {

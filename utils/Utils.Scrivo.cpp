@@ -265,12 +265,9 @@ size_t FirstOf(std::wstring_view s, const std::wstring& chars) {
 
 inline bool IsBlank(wchar_t c) { return c == L' ' || c == L'\n' || c == L'\r' || c == L'\t'; }
 
-// The value part as the line loop keeps it: cut at its first NUL, blanks cut at both ends.
-std::wstring_view TrimValue(std::wstring_view v) {
-  v = v.substr(0, FindChar(v.data(), v.size(), L'\0'));
-  while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
-  while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
-  return v;
+// Whether a value begins or ends with a space or a tab, which the check cuts off.
+inline bool BlankEnds(std::wstring_view v) {
+  return !v.empty() && (v.front() == L' ' || v.front() == L'\t' || v.back() == L' ' || v.back() == L'\t');
 }
 
 inline bool HasAny(std::wstring_view s, std::wstring_view chars) {
@@ -311,6 +308,66 @@ inline size_t BlockNext(const std::wstring& s, size_t lineStart) {
 
 inline bool StartsBlock(const std::wstring& s, size_t pos, size_t end) {
   return end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'*';
+}
+
+// The next line from `pos` on, before `to`, that is neither empty nor a comment ("//" lines and
+// "/*" blocks are passed over; a block without "*/" runs to the end of the text): sets `start`,
+// `end` (its CR, or the text length) and `pos` (the start of the line after it).
+bool NextLine(const std::wstring& s, size_t& pos, size_t to, size_t& start, size_t& end) {
+  while (pos < to) {
+    size_t next;
+    const size_t e = LineEnd(s, pos, next);
+    if (e == pos || (e - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'/')) {
+      pos = next;
+      continue;
+    }
+    if (StartsBlock(s, pos, e)) {
+      const size_t b = BlockNext(s, pos);
+      pos = b == std::wstring::npos ? s.size() : b;
+      continue;
+    }
+    start = pos;
+    end = e;
+    pos = next;
+    return true;
+  }
+  return false;
+}
+
+// A header line as the check keeps it: its tabs deleted and its trailing spaces cut.
+std::wstring KeptHeader(const wchar_t* line, size_t len) {
+  std::wstring h;
+  h.reserve(len);
+  for (size_t k = 0; k < len; ++k)
+    if (line[k] != L'\t') h.push_back(line[k]);
+  while (!h.empty() && h.back() == L' ') h.pop_back();
+  return h;
+}
+
+// The section name of a kept header line: the line without its first character and, when the pair
+// has a closing tag, its last one; empty when nothing is left.
+std::wstring HeaderName(const std::wstring& h, wchar_t close) {
+  const size_t drop = close != L' ' ? 2 : 1;
+  return h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+}
+
+// The refusal of a tag pair whose tags would break the lines they stand in, or make key lines
+// header lines; empty when the pair is sound. `at` names the pair by its position in the list.
+std::wstring PairFault(wchar_t open, wchar_t close, size_t at) {
+  if (open == L' ')
+    return L"Открывающий тег пары с индексом " + Dec(at) +
+           L" является пустой строкой, обозначенный пробелом!\r\n"
+           L"Открывающий тег не может быть пустой строкой!";
+  auto breaks = [](wchar_t c) { return c == L'\t' || c == L'\r' || c == L'\n' || c == L'\0'; };
+  if (open == L'=' || breaks(open))
+    return L"Открывающий тег пары с индексом " + Dec(at) +
+           L" недопустим!\r\nОткрывающий тег не может быть знаком равно, табуляцией, символом конца строки "
+           L"(CR или LF) или нулевым символом.";
+  if (breaks(close))
+    return L"Закрывающий тег пары с индексом " + Dec(at) +
+           L" недопустим!\r\nЗакрывающий тег не может быть табуляцией, символом конца строки (CR или LF) или "
+           L"нулевым символом.";
+  return std::wstring();
 }
 
 // Whether some line from line 2 on has a "//" or "/*" that does not begin it, a "*/" that does
@@ -386,76 +443,55 @@ struct LoopOut {
 
 }  // namespace
 
-// Section-tag lines (outside comment blocks) of one text version and one opening tag.
+// The header lines of one text version and one pair, as the check parses them: every line outside
+// comments that holds the opening tag, in text order, with the name it gives.
 struct Tavrin::LineIndex {
-  struct TagLine {
+  struct HeaderLine {
     size_t start;  // first character
     size_t end;    // the CR that ends it (or the text length)
     size_t next;   // start of the following line
     bool isEnd;    // the End line
   };
   unsigned long long version = kNone;
-  size_t size = 0;
-  const wchar_t* data = nullptr;
   wchar_t open = 0;
   wchar_t close = 0;
-  std::vector<TagLine> tags;
-  std::unordered_map<std::wstring_view, size_t> headers;  // line -> first tag line holding it
-  std::vector<std::pair<size_t, size_t>> outside;         // runs outside every section
-  // The last header asked for, and the buffer its line is built in.
-  bool cached = false;
-  std::wstring cachedName, probe;
-  size_t cachedHeader = 0;
+  std::vector<HeaderLine> headers;
+  std::unordered_map<std::wstring, size_t> names;  // section name -> its first header line
+  std::vector<std::pair<size_t, size_t>> outside;  // runs outside every section
 
-  // Number of the first header line of section `name` among the tag lines; npos when none.
-  size_t Header(const std::wstring& name) {
-    if (cached && name == cachedName) return cachedHeader;
-    probe.assign(1, open);
-    probe += name;
-    if (close != L' ') probe.push_back(close);
-    const auto it = headers.find(std::wstring_view(probe));
-    cachedHeader = it == headers.end() ? std::wstring::npos : it->second;
-    cachedName = name;
-    cached = true;
-    return cachedHeader;
+  // Number of the header line of section `name`; npos when none.
+  size_t Header(const std::wstring& name) const {
+    const auto it = names.find(name);
+    return it == names.end() ? std::wstring::npos : it->second;
   }
 
   void Build(const std::wstring& s, wchar_t o, wchar_t c) {
     open = o;
     close = c;
-    size = s.size();
-    data = s.data();
-    tags.clear();
     headers.clear();
-    cached = false;
+    names.clear();
     outside.clear();
-    std::wstring endLine(1, o);
-    endLine += L"End";
-    if (c != L' ') endLine.push_back(c);
     const size_t n = s.size();
-    size_t pos = 0, runStart = 0;
+    size_t pos = 0, start, end, runStart = 0;
     bool inRun = true;
-    while (pos < n) {
-      size_t next;
-      const size_t end = LineEnd(s, pos, next);
-      if (StartsBlock(s, pos, end)) {
-        const size_t b = BlockNext(s, pos);
-        pos = b == std::wstring::npos ? n : b;
-        continue;
-      }
-      if (end > pos && s[pos] == o) {
-        const std::wstring_view line(s.data() + pos, end - pos);
-        const bool isEnd = line == endLine;
-        if (inRun && pos > runStart) outside.emplace_back(runStart, pos);
-        headers.emplace(line, tags.size());
-        tags.push_back({pos, end, next, isEnd});
-        inRun = isEnd;
-        runStart = next;
-      }
-      pos = next;
+    while (NextLine(s, pos, n, start, end)) {
+      if (FindChar(s.data() + start, end - start, o) == end - start) continue;
+      const std::wstring name = HeaderName(KeptHeader(s.data() + start, end - start), c);
+      const bool isEnd = name == L"End";
+      if (inRun && start > runStart) outside.emplace_back(runStart, start);
+      if (!isEnd) names.emplace(name, headers.size());
+      headers.push_back({start, end, pos, isEnd});
+      inRun = isEnd;
+      runStart = pos;
     }
     if (inRun && n > runStart) outside.emplace_back(runStart, n);
   }
+};
+
+// Where an accepted key is registered: its slot in the table and its section's number.
+struct Tavrin::KeyPlace {
+  size_t slot;
+  unsigned section;
 };
 
 // Keys accepted by the running check: repeats are judged on the (section, key) pair. The key
@@ -473,7 +509,6 @@ struct Tavrin::Names {
   std::wstring chars;
   std::vector<Entry> entries;
   std::vector<unsigned> slots = std::vector<unsigned>(64, 0u);  // entry index + 1; 0 empty
-  bool defer = false;  // a check is running: mKeys is filled from the entries when it ends
 
   static size_t Hash(unsigned section, std::wstring_view key) {
     unsigned long long h = 1469598103934665603ull ^ section;
@@ -487,29 +522,32 @@ struct Tavrin::Names {
     }
     return lastId;
   }
-  // Registers the pair; false when it is already registered.
-  bool Insert(const std::wstring& section, std::wstring_view key) {
-    const unsigned id = SectionId(section);
+  // Finds the pair: true when it is registered; otherwise `place` is where Put registers it, as
+  // long as nothing else is registered in between.
+  bool Find(const std::wstring& section, std::wstring_view key, KeyPlace& place) {
+    place.section = SectionId(section);
     if ((entries.size() + 1) * 2 > slots.size()) Grow();
     const size_t mask = slots.size() - 1;
-    for (size_t i = Hash(id, key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = Hash(place.section, key) & mask;; i = (i + 1) & mask) {
       const unsigned at = slots[i];
       if (!at) {
-        entries.push_back({id, static_cast<unsigned>(chars.size()), static_cast<unsigned>(key.size())});
-        chars.append(key.data(), key.size());
-        slots[i] = static_cast<unsigned>(entries.size());
-        return true;
+        place.slot = i;
+        return false;
       }
       const Entry& e = entries[at - 1];
-      if (e.section == id && std::wstring_view(chars.data() + e.offset, e.length) == key) return false;
+      if (e.section == place.section && Key(e) == key) return true;
     }
+  }
+  void Put(const KeyPlace& place, std::wstring_view key) {
+    entries.push_back({place.section, static_cast<unsigned>(chars.size()), static_cast<unsigned>(key.size())});
+    chars.append(key.data(), key.size());
+    slots[place.slot] = static_cast<unsigned>(entries.size());
   }
   void Grow() {
     std::vector<unsigned> bigger(slots.size() * 2, 0u);
     const size_t mask = bigger.size() - 1;
     for (unsigned k = 0; k < entries.size(); ++k) {
-      const Entry& e = entries[k];
-      size_t i = Hash(e.section, std::wstring_view(chars.data() + e.offset, e.length)) & mask;
+      size_t i = Hash(entries[k].section, Key(entries[k])) & mask;
       while (bigger[i]) i = (i + 1) & mask;
       bigger[i] = k + 1;
     }
@@ -517,8 +555,9 @@ struct Tavrin::Names {
   }
   std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
 
-  // Fills `keys` with section name + key name of every entry. The entries of one section stand
-  // together; each such run is sorted and inserted with hints.
+  // Fills `keys` with section name + key name of every entry, counting the pairs that join to the
+  // same entry. The entries of one section stand together; each such run is sorted and inserted
+  // with hints.
   void Fill(std::map<std::wstring, int>& keys) const {
     std::vector<std::wstring_view> names(sections.size());
     for (const auto& kv : sections) names[kv.second] = kv.first;
@@ -536,14 +575,14 @@ struct Tavrin::Names {
         entry.reserve(section.size() + entries[k].length);
         entry.append(section.data(), section.size());
         entry.append(chars.data() + entries[k].offset, entries[k].length);
-        it = it == keys.end() ? keys.emplace(std::move(entry), 1).first
-                              : keys.emplace_hint(std::next(it), std::move(entry), 1);
+        it = it == keys.end() ? keys.emplace(std::move(entry), 0).first
+                              : keys.emplace_hint(std::next(it), std::move(entry), 0);
+        ++it->second;
       }
       i = j;
     }
   }
   void Clear() {
-    defer = false;
     sections.clear();
     sections.emplace(std::wstring(), 0u);
     lastSection.clear();
@@ -591,6 +630,13 @@ void Tavrin::ClearText() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   sText.clear();
   Touched();
+  mKeys.clear();
+  mSections.clear();
+}
+
+std::wstring Tavrin::Text() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  return sText;
 }
 
 void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
@@ -599,6 +645,7 @@ void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
   sTags = tags;
   nVariant = kNone;
   Touched();
+  ClearNames();  // the names of the former text go with it, also when the tag list is refused
   if (sTags.empty())
     SCRIVO_THROW(L"",
                  L"Параметр \"sSectionTags\" не может быть пустой строкой!\r\n"
@@ -609,14 +656,10 @@ void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
                  L"Количество тегов в параметре \"sSectionTags\" нечётно!\r\n"
                  L"Теги должны быть указаны парами.",
                  false);
-  for (size_t i = 0; i < sTags.size(); i += 2)
-    if (sTags[i] == L' ')
-      SCRIVO_THROW(L"",
-                   L"Открывающий тег пары с индексом " + Dec(i) +
-                       L" является пустой строкой, обозначенный пробелом!\r\n"
-                       L"Открывающий тег не может быть пустой строкой!",
-                   false);
-  ClearNames();
+  for (size_t i = 0; i < sTags.size(); i += 2) {
+    const std::wstring fault = PairFault(sTags[i], sTags[i + 1], i);
+    if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+  }
   if (!sText.empty()) Check(false);
 }
 
@@ -784,7 +827,6 @@ unsigned long long Tavrin::LineLoop(bool validate) {
   bool haveTags = false;
   wchar_t open = 0, close = L' ';
 
-  pNames->defer = validate;
   auto finish = [&]() {
     if (pos < n) y.Append(x.data() + pos, n - pos);
     if (y.copied) {
@@ -796,10 +838,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       sSpare.swap(spare);
     }
     Touched();
-    if (pNames->defer) {
-      pNames->defer = false;
-      pNames->Fill(mKeys);
-    }
+    if (validate) pNames->Fill(mKeys);
   };
 
   try {
@@ -854,13 +893,8 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       }
 
       if (header) {
-        std::wstring h;
-        h.reserve(len);
-        for (size_t k = 0; k < len; ++k)
-          if (line[k] != L'\t') h.push_back(line[k]);
-        while (!h.empty() && h.back() == L' ') h.pop_back();
-        const size_t drop = close != L' ' ? 2 : 1;
-        const std::wstring name = h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+        std::wstring h = KeptHeader(line, len);
+        const std::wstring name = HeaderName(h, close);
         bool accepted;
         if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
             (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*'))) {
@@ -902,10 +936,13 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       const wchar_t* eq = ls.eq == len ? nullptr : line + ls.eq;
       bool accepted = eq && eq != line;
       if (accepted && validate) {
-        const size_t k = static_cast<size_t>(eq - line);
-        accepted = AcceptKey(std::wstring_view(line, k));
-        if (accepted && !ValueAllowed(eq + 1, len - k - 1))
-          accepted = CheckValue(std::wstring(eq + 1, len - k - 1));
+        // Only a line whose key and value both pass registers its key.
+        const std::wstring_view key(line, static_cast<size_t>(eq - line));
+        KeyPlace place;
+        accepted = AcceptKey(key, place);
+        if (accepted && !ValueAllowed(eq + 1, len - key.size() - 1))
+          accepted = CheckValue(std::wstring(eq + 1, len - key.size() - 1));
+        if (accepted) pNames->Put(place, key);
       }
       if (!accepted) {
         y.Append(L"// ", 3);
@@ -1083,25 +1120,21 @@ std::wstring ValueRuleFault(const std::wstring& value) {
 
 }  // namespace
 
-bool Tavrin::CheckKey(const std::wstring& key) { return AcceptKey(key); }
+bool Tavrin::CheckKey(const std::wstring& key) {
+  KeyPlace place;
+  return AcceptKey(key, place);
+}
 
-bool Tavrin::AcceptKey(std::wstring_view key) {
+bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace& place) {
   static const wchar_t* const caption = L"Utils::Tavrin::CheckKey";
   const int rule = KeyRule(key);
   if (rule) {
     Warn(KeyRuleMessage(rule, std::wstring(key), sSection), caption);
     return false;
   }
-  if (!pNames->Insert(sSection, key)) {
+  if (pNames->Find(sSection, key, place)) {
     Warn(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
     return false;
-  }
-  if (!pNames->defer) {
-    std::wstring entry;
-    entry.reserve(sSection.size() + key.size());
-    entry += sSection;
-    entry.append(key.data(), key.size());
-    mKeys.emplace(std::move(entry), 1);
   }
   return true;
 }
@@ -1121,8 +1154,7 @@ Tavrin::LineIndex& Tavrin::Index() {
   const wchar_t open = sTags[at];
   const wchar_t close = at + 1 < sTags.size() ? sTags[at + 1] : L' ';
   LineIndex& x = *pIndex;
-  if (x.version != nTextVersion || x.size != sText.size() || x.data != sText.data() || x.open != open ||
-      x.close != close) {
+  if (x.version != nTextVersion || x.open != open || x.close != close) {
     x.Build(sText, open, close);
     x.version = nTextVersion;
   }
@@ -1131,29 +1163,20 @@ Tavrin::LineIndex& Tavrin::Index() {
 
 namespace {
 
-// First key line of `key` in [from, to), comment blocks skipped; npos when none.
+// First key line of `key` in [from, to), comments skipped; npos when none.
 size_t FindKeyLine(const std::wstring& s, const std::wstring& key, size_t from, size_t to, size_t& lineEnd) {
   const size_t k = key.size();
-  size_t pos = from;
-  while (pos < to) {
-    size_t next;
-    const size_t end = LineEnd(s, pos, next);
-    if (StartsBlock(s, pos, end)) {
-      const size_t b = BlockNext(s, pos);
-      if (b == std::wstring::npos) return std::wstring::npos;
-      pos = b;
-      continue;
-    }
-    if (end - pos > k && s[pos + k] == L'=' && s.compare(pos, k, key) == 0) {
+  size_t pos = from, start, end;
+  while (NextLine(s, pos, to, start, end))
+    if (end - start > k && s[start + k] == L'=' && s.compare(start, k, key) == 0) {
       lineEnd = end;
-      return pos;
+      return start;
     }
-    pos = next;
-  }
   return std::wstring::npos;
 }
 
-inline bool UsableName(const std::wstring& name) { return name.find_first_of(L"=\r\n") == std::wstring::npos; }
+// A key name ends at the first "=" of its line and holds no line end: another finds no line.
+inline bool UsableKey(const std::wstring& key) { return key.find_first_of(L"=\r\n") == std::wstring::npos; }
 
 }  // namespace
 
@@ -1161,16 +1184,16 @@ Tavrin::_COORDLINES Tavrin::GetLineCoord(const std::wstring& key) {
   _COORDLINES r{0, 0, 0, 0, kNone};
   NewLineSectionTag();
   if (sText.empty()) Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE, 0, 0, kNone);
-  const bool usable = UsableName(key);
+  const bool usable = UsableKey(key);
   size_t hit = std::wstring::npos, end = 0;
   if (nVariant == kNone) {
     if (usable) hit = FindKeyLine(sText, key, 0, sText.size(), end);
   } else {
-    LineIndex& x = Index();
+    const LineIndex& x = Index();
     const size_t h = sSection.empty() ? std::wstring::npos : x.Header(sSection);
     if (h != std::wstring::npos) {
-      const size_t from = x.tags[h].next;
-      const size_t to = h + 1 < x.tags.size() ? x.tags[h + 1].start : sText.size();
+      const size_t from = x.headers[h].next;
+      const size_t to = h + 1 < x.headers.size() ? x.headers[h + 1].start : sText.size();
       r.nSectionEnd = to;
       if (usable) hit = FindKeyLine(sText, key, from, to, end);
     } else if (usable) {
@@ -1206,7 +1229,7 @@ bool Tavrin::IsKey(const std::wstring& key) {
 
 bool Tavrin::IsSection(const std::wstring& name) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  return UsableName(name) && mSections.count(name) != 0;
+  return mSections.count(name) != 0;
 }
 
 unsigned long long Tavrin::Sections(const std::wstring& prefix) {
@@ -1235,15 +1258,12 @@ std::wstring Tavrin::NameSectionByIndex(const unsigned long long index) {
 
 unsigned long long Tavrin::Keys(const std::wstring& text) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  if (text.empty()) {
-    if (!mKeys.empty()) return mKeys.size();
-    return Check(false);
-  }
+  if (text.empty() && mKeys.empty()) return Check(false);
   if (mKeys.empty())
     SCRIVO_THROW(L"", L"Имена ключей отсутствуют.\r\nВозможно парсер не был применён.", false);
   unsigned long long n = 0;
   for (const auto& e : mKeys)
-    if (e.first.find(text) != std::wstring::npos) ++n;
+    if (text.empty() || e.first.find(text) != std::wstring::npos) n += static_cast<unsigned long long>(e.second);
   return n;
 }
 
@@ -1252,10 +1272,30 @@ unsigned long long Tavrin::Keys(const std::wstring& text) {
 
 void Tavrin::EnsureCRLF() {
   const size_t n = sText.size();
-  if (n < 2 || sText[n - 2] != L'\r' || sText[n - 1] != L'\n') {
-    sText += L"\r\n";
-    Touched();
+  if (n < 2 || sText[n - 2] != L'\r' || sText[n - 1] != L'\n') Edit(n, 0, {L"\r\n"});
+}
+
+void Tavrin::Edit(size_t at, size_t n, std::initializer_list<std::wstring_view> pieces) {
+  size_t add = 0;
+  for (std::wstring_view p : pieces) add += p.size();
+  const size_t size = sText.size() - n + add;
+  if (size > sText.capacity()) {
+    std::wstring out;
+    out.reserve(std::max(size, sText.capacity() + sText.capacity() / 2));  // many small writes stay linear
+    out.append(sText, 0, at);
+    for (std::wstring_view p : pieces) out.append(p.data(), p.size());
+    out.append(sText, at + n, std::wstring::npos);
+    sText.swap(out);
+  } else {
+    sText.replace(at, n, add, L'\0');
+    wchar_t* d = sText.data() + at;
+    for (std::wstring_view p : pieces) {
+      if (p.empty()) continue;
+      std::memcpy(d, p.data(), p.size() * sizeof(wchar_t));
+      d += p.size();
+    }
   }
+  Touched();
 }
 
 namespace {
@@ -1271,62 +1311,45 @@ std::wstring OpeningTags(const std::wstring& tags, unsigned long long variant) {
   return open;
 }
 
-// Start of the first line that a check takes for a header line with the opening tag `open`
-// (comment lines and blocks skipped); npos when there is none.
-size_t FirstHeader(const std::wstring& s, wchar_t open) {
-  for (size_t pos = 0; pos < s.size();) {
-    size_t next;
-    const size_t end = LineEnd(s, pos, next);
-    if (end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'/') {
-      pos = next;
-      continue;
-    }
-    if (StartsBlock(s, pos, end)) {
-      const size_t b = BlockNext(s, pos);
-      if (b == std::wstring::npos) return std::wstring::npos;
-      pos = b;
-      continue;
-    }
-    if (FindChar(s.data() + pos, end - pos, open) != end - pos) return pos;
-    pos = next;
-  }
-  return std::wstring::npos;
-}
-
-// Puts key + "=" + value (and CR LF when `crlf`) in place of [at, at + n) of `s`, moving the
-// rest of the text once and copying the value once.
-void PutLine(std::wstring& s, size_t at, size_t n, const std::wstring& key, const std::wstring& value, bool crlf) {
-  const size_t add = key.size() + 1 + value.size() + (crlf ? 2 : 0);
-  const size_t size = s.size() - n + add;
-  if (size > s.capacity()) {
-    std::wstring out;
-    out.reserve(std::max(size, s.capacity() + s.capacity() / 2));  // many small writes stay linear
-    out.append(s, 0, at);
-    out += key;
-    out += L'=';
-    out += value;
-    if (crlf) out += L"\r\n";
-    out.append(s, at + n, std::wstring::npos);
-    s.swap(out);
-    return;
-  }
-  s.replace(at, n, add, L'\0');
-  wchar_t* d = &s[at];
-  std::memcpy(d, key.data(), key.size() * sizeof(wchar_t));
-  d += key.size();
-  *d++ = L'=';
-  std::memcpy(d, value.data(), value.size() * sizeof(wchar_t));
-  d += value.size();
-  if (crlf) {
-    d[0] = L'\r';
-    d[1] = L'\n';
-  }
-}
-
 std::wstring TagFault(const wchar_t* what, std::wstring_view text, const std::wstring& tags, const wchar_t* kind) {
   const size_t at = FirstOf(text, tags);
   if (at == std::wstring_view::npos) return std::wstring();
   return std::wstring(what) + L" содержит " + kind + L" тег раздела (" + text[at] + L").";
+}
+
+// The refusal of a comment text that the next check would not keep as written. It is appended as
+// "// text", or as "/* text */" when it holds CR LF, from line 2 on: there every "//" and "/*" must
+// begin a line and "*/" end one, no line may begin with a blank, and the marks must stay paired.
+std::wstring CommentFault(const std::wstring& text) {
+  if (text.find(L'\0') != std::wstring::npos) return L"Текст комментария содержит нулевой символ.";
+  if (text.find(L"*/") != std::wstring::npos) return L"Текст комментария содержит знак конца комментария (\"*/\").";
+  if (text.find(L"\r\n") == std::wstring::npos) {
+    if (text.find(L"/*") != std::wstring::npos)
+      return L"Однострочный комментарий содержит знак начала комментария (\"/*\").";
+    if (HasAny(text, L"\r\n")) return L"Однострочный комментарий содержит символ конца строки (CR или LF).";
+    if (text.find(L"//") != std::wstring::npos)
+      return L"Однострочный комментарий содержит знак комментария (\"//\"): при чтении документа с него начнётся "
+             L"новая строка.";
+    return std::wstring();
+  }
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0)
+    return L"Многострочный комментарий оканчивается концом строки: строка с \"*/\" при чтении документа изменится.";
+  for (size_t pos = 0, line = 0; pos <= text.size(); ++line) {
+    size_t end = text.find(L"\r\n", pos);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring_view l(text.data() + pos, end - pos);
+    if (HasAny(l, L"\r\n")) return L"Многострочный комментарий содержит одиночный символ конца строки (CR или LF).";
+    if (line > 0 && !l.empty() && (l[0] == L' ' || l[0] == L'\t'))
+      return L"Строка многострочного комментария начинается с пробела или табуляции, которые при чтении документа "
+             L"отбрасываются.";
+    // The first line follows "/* ", every other one begins a line of the text.
+    const size_t from = line > 0 ? 1 : 0;
+    if (l.find(L"//", from) != std::wstring_view::npos || l.find(L"/*", from) != std::wstring_view::npos)
+      return L"Многострочный комментарий содержит знак комментария (\"//\" или \"/*\") не в начале строки: при "
+             L"чтении документа с него начнётся новая строка.";
+    pos = end + 2;
+  }
+  return std::wstring();
 }
 
 }  // namespace
@@ -1349,21 +1372,23 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
                                    : c.nSectionEnd == kNone ? sText.size()
                                                             : c.nSectionEnd);
         }
-        const size_t first = FirstHeader(sText, sTags[static_cast<size_t>(2 * nVariant)]);
-        before = first == std::wstring::npos || at <= first;
+        const LineIndex& x = Index();
+        before = x.headers.empty() || at <= x.headers.front().start;
       }
       return before == 1;
     };
     const bool otherPairs = nVariant != kNone && 2 * nVariant + 1 < sTags.size();
     if (HasAny(key, L"\r\n"))
       fault = L"Имя ключа содержит символ конца строки (CR или LF).";
+    else if (key.find(L'\0') != std::wstring::npos)
+      fault = L"Имя ключа содержит нулевой символ.";
     else if (key.find(L'\t') != std::wstring::npos)
       fault = L"Имя ключа содержит символ табуляции.";
     else if (!(fault = KeyRuleFault(key, sSection)).empty()) {
     } else if (!(fault = TagFault(L"Имя ключа", key, open, L"открывающий")).empty()) {
     } else if (otherPairs && key.find_first_of(allOpen) != std::wstring::npos && beforeFirstHeader()) {
       fault = TagFault(L"Имя ключа", key, allOpen, L"открывающий");
-    } else if (PlainValue(value.data(), value.size())) {
+    } else if (PlainValue(value.data(), value.size()) && !BlankEnds(value)) {
       // Only the tag refusals can apply.
       if ((fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty() && otherPairs &&
           FirstOf(value, allOpen) != std::wstring::npos && beforeFirstHeader())
@@ -1372,10 +1397,14 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
       fault = L"Значение ключа содержит символ конца строки (CR или LF).";
     else if (value.find(L'\0') != std::wstring::npos)
       fault = L"Значение ключа содержит нулевой символ.";
+    else if (BlankEnds(value))
+      // There is no quoting: the next check cuts them off.
+      fault = L"Значение ключа начинается или оканчивается пробелом или табуляцией, которые при чтении документа "
+              L"отбрасываются.";
     else if (HasCommentMark(value))
       fault = L"Значение ключа содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (!(fault = TagFault(L"Значение ключа", value, open, L"открывающий")).empty()) {
-    } else if (!(fault = ValueRuleFault(std::wstring(TrimValue(value)))).empty()) {
+    } else if (!(fault = ValueRuleFault(value)).empty()) {
     } else if (otherPairs && value.find_first_of(allOpen) != std::wstring::npos && beforeFirstHeader()) {
       fault = TagFault(L"Значение ключа", value, allOpen, L"открывающий");
     }
@@ -1395,18 +1424,21 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
   EnsureCRLF();
   const _COORDLINES r = GetLineCoord(key);
   if (r.nLineStart != kNone) {
-    PutLine(sText, static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), key, value, false);
-  } else if (r.nSectionEnd == kNone || r.nSectionEnd == sText.size()) {
-    if (r.nSectionEnd == kNone && nVariant != kNone) {
-      // Outside every section: the last section of the text gets its End line first.
-      const LineIndex& x = Index();
-      if (!x.tags.empty() && !x.tags.back().isEnd) sText += NameSectionFull(L"End");
-    }
-    PutLine(sText, sText.size(), 0, key, value, true);
-  } else {
-    PutLine(sText, static_cast<size_t>(r.nSectionEnd), 0, key, value, true);
+    Edit(static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), {key, L"=", value});
+    return;
   }
-  Touched();
+  size_t at = static_cast<size_t>(r.nSectionEnd);
+  std::wstring end;
+  if (r.nSectionEnd == kNone || r.nSectionEnd == sText.size()) {
+    at = sText.size();
+    // Outside every section: the last section of the text gets its End line first.
+    if (r.nSectionEnd == kNone && nVariant != kNone) {
+      const LineIndex& x = Index();
+      if (!x.headers.empty() && !x.headers.back().isEnd) end = NameSectionFull(L"End");
+    }
+  }
+  Edit(at, 0, {end, key, L"=", value, L"\r\n"});
+  ++mKeys[(r.nSectionEnd != kNone ? sSection : std::wstring()) + key];
 }
 
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
@@ -1419,35 +1451,51 @@ unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
 void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   const bool byDefault = tags.compare(0, 7, L"DEFAULT") == 0;
-  const bool onePair = tags.size() == 2 && tags[0] != L' ';
-  if (!name.empty() && (byDefault || onePair)) {
-    // The pair the section will be written with.
-    wchar_t open = 0, close = L' ';
-    bool known = false;
-    if (nVariant != kNone || byDefault) {
-      const unsigned long long v = nVariant != kNone ? nVariant : 0;
-      if (2 * v + 1 < sTags.size()) {
-        open = sTags[static_cast<size_t>(2 * v)];
-        close = sTags[static_cast<size_t>(2 * v + 1)];
-        known = true;
-      }
-    } else {
-      open = tags[0];
-      close = tags[1];
-      known = true;
+  const bool onePair = !byDefault && tags.size() == 2;
+  // The pair the section is written with: the pair in use; while none is, the first pair of the
+  // list for DEFAULT, or the given pair, which must be one of the list (an Open with that list would
+  // not recognise another).
+  unsigned long long pair = nVariant != kNone ? nVariant : byDefault ? 0 : kNone;
+  if (onePair) {
+    std::wstring fault = PairFault(tags[0], tags[1], 0);
+    if (fault.empty() && nVariant == kNone) {
+      size_t k = 0;
+      while (2 * k + 1 < sTags.size() && sTags.compare(2 * k, 2, tags) != 0) ++k;
+      if (2 * k + 1 < sTags.size())
+        pair = k;
+      else
+        fault = L"Пара тегов \"" + tags +
+                L"\" отсутствует в списке тегов документа.\r\nРаздел с такой парой не будет распознан при "
+                L"следующем открытии документа.";
     }
+    if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+  }
+  // A section whose header line the text holds is only made current: nothing is written.
+  const bool exists = nVariant != kNone && 2 * nVariant + 1 < sTags.size() &&
+                      Index().Header(name) != std::wstring::npos;
+  if (!name.empty() && !exists && (byDefault || onePair)) {
+    const bool known = pair != kNone && 2 * pair + 1 < sTags.size();
+    const wchar_t open = known ? sTags[static_cast<size_t>(2 * pair)] : 0;
+    const wchar_t close = known ? sTags[static_cast<size_t>(2 * pair + 1)] : L' ';
+    const std::wstring line = std::wstring(1, open) + name + (close != L' ' ? std::wstring(1, close) : L"");
+    // The first header line chooses the pair when the document is opened again: the first pair of
+    // the list whose opening tag it holds.
+    size_t earlier = std::wstring::npos;
+    if (known && (nVariant == kNone || Index().headers.empty()))
+      for (size_t j = 0; j < pair && earlier == std::wstring::npos; ++j)
+        if (line.find(sTags[2 * j]) != std::wstring::npos) earlier = 2 * j;
     std::wstring fault;
     if (HasAny(name, L"\r\n"))
       fault = L"Имя раздела содержит символ конца строки (CR или LF).";
+    else if (name.find(L'\0') != std::wstring::npos)
+      fault = L"Имя раздела содержит нулевой символ.";
     else if (name.find(L'\t') != std::wstring::npos)
       fault = L"Имя раздела содержит символ табуляции.";
-    else if (name.find(L'=') != std::wstring::npos)
-      fault = L"Имя раздела содержит знак равно (\"=\").";
     else if (HasCommentMark(name))
       fault = L"Имя раздела содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (name == L"End")
       fault = L"Имя раздела \"End\" зарезервировано для завершения раздела.";
-    else if (known && HasCommentMark(std::wstring(1, open) + name + (close != L' ' ? std::wstring(1, close) : L"")))
+    else if (known && HasCommentMark(line))
       // With '/' or '*' as a tag, the header line itself can form a mark.
       fault = L"Строка раздела вместе с тегами содержит знак комментария (\"//\", \"/*\" или \"*/\").";
     else if (known && name.find(open) != std::wstring::npos)
@@ -1456,45 +1504,25 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       fault = L"Имя раздела содержит закрывающий тег раздела (" + std::wstring(1, close) + L").";
     else if (known && close == L' ' && name.back() == L' ')
       fault = L"Имя раздела оканчивается пробелом, а у пары тегов нет закрывающего тега.";
-    else if (!byDefault && nVariant == kNone && FirstHeader(sText, open) != std::wstring::npos)
-      // A line written before the pair was chosen would be taken for the first header line.
-      fault = L"Текст документа уже содержит открывающий тег (" + std::wstring(1, open) +
-              L") вне комментариев, а пара тегов ещё не выбрана.";
-    else if (known && name.find_first_of(OpeningTags(sTags, kNone)) != std::wstring::npos &&
-             FirstHeader(sText, open) == std::wstring::npos)
-      // Another pair's opening tag matters only in the first header line, which chooses the pair.
-      fault = L"Имя раздела содержит открывающий тег раздела (" +
-              std::wstring(1, name[name.find_first_of(OpeningTags(sTags, kNone))]) + L").";
+    else if (earlier != std::wstring::npos && name.find(sTags[earlier]) != std::wstring::npos)
+      fault = L"Имя раздела содержит открывающий тег раздела (" + std::wstring(1, sTags[earlier]) + L").";
+    else if (earlier != std::wstring::npos)
+      fault = L"Строка раздела содержит открывающий тег (" + std::wstring(1, sTags[earlier]) +
+              L") пары, стоящей в списке тегов раньше: при следующем открытии документа она выберет ту пару.";
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
-    CheckStorable(name);
-    if (known) CheckStorable(std::wstring{open, close});
+    CheckStorable(line);
   }
   EnsureCRLF();
   if (name.empty()) SCRIVO_THROW(L"", L"Отсутствует имя раздела.", false);
-  if (!byDefault && tags.size() != 2)
+  if (!byDefault && !onePair)
     SCRIVO_THROW(L"",
                  L"Количество тегов в параметре \"sSectionTags\" не равно двум!\r\n"
                  L"Должна быть указано строго одна пара тегов.",
                  false);
-  if (tags[0] == L' ')
-    SCRIVO_THROW(L"",
-                 L"Открывающий тег пары с индексом 0 является пустой строкой, обозначенный пробелом!\r\n"
-                 L"Открывающий тег не может быть пустой строкой!",
-                 false);
-  if (byDefault) {
-    if (nVariant == kNone) nVariant = 0;
-  } else if (nVariant == kNone) {
-    size_t k = 0;
-    while (2 * k + 1 < sTags.size() && !(sTags[2 * k] == tags[0] && sTags[2 * k + 1] == tags[1])) ++k;
-    if (2 * k + 1 >= sTags.size()) {
-      sTags.resize(2 * k);
-      sTags += tags;
-    }
-    nVariant = k;
-  }
+  nVariant = pair;
   if (FindHeaderLine(name) == kNone) {
-    sText += NameSectionFull(name);
-    Touched();
+    Edit(sText.size(), 0, {NameSectionFull(name)});
+    mSections.emplace(name, 1);
   }
   sSection = name;
 }
@@ -1505,37 +1533,29 @@ void Tavrin::SectionClose() {
   if (sSection.empty()) return;
   const unsigned long long h = FindHeaderLine(sSection);
   if (h == kNone) return;
-  if (h + 1 >= Index().tags.size()) {
-    sText += NameSectionFull(L"End");
-    Touched();
-  }
+  if (h + 1 >= Index().headers.size()) Edit(sText.size(), 0, {NameSectionFull(L"End")});
   sSection.clear();
 }
 
 void Tavrin::SetComment(const std::wstring& text) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  const bool block = text.find(L"\r\n") != std::wstring::npos;
-  if (text.find(L"*/") != std::wstring::npos)
-    SCRIVO_THROW(L"", L"Текст комментария содержит знак конца комментария (\"*/\").", false);
-  if (!block && text.find(L"/*") != std::wstring::npos)
-    SCRIVO_THROW(L"", L"Однострочный комментарий содержит знак начала комментария (\"/*\").", false);
-  if (!block && HasAny(text, L"\r\n"))
-    SCRIVO_THROW(L"", L"Однострочный комментарий содержит символ конца строки (CR или LF).", false);
+  const std::wstring fault = CommentFault(text);
+  if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   CheckStorable(text);
   EnsureCRLF();
   if (text.empty())
     SCRIVO_THROW(L"", L"Отсутствует текст комметариев.\r\nПоставте хотя бы один символ.", false);
-  if (block)
-    sText += L"/* " + text + L" */\r\n";
+  if (text.find(L"\r\n") != std::wstring::npos)
+    Edit(sText.size(), 0, {L"/* ", text, L" */\r\n"});
   else
-    sText += L"// " + text + L"\r\n";
-  Touched();
+    Edit(sText.size(), 0, {L"// ", text, L"\r\n"});
 }
 
 void Tavrin::SetTitle(const std::wstring& title) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   if (HasAny(title, L"\r\n"))
     SCRIVO_THROW(L"", L"Заголовок содержит символ конца строки (CR или LF).", false);
+  if (title.find(L'\0') != std::wstring::npos) SCRIVO_THROW(L"", L"Заголовок содержит нулевой символ.", false);
   if (title.find(L"/*") != std::wstring::npos || title.find(L"*/") != std::wstring::npos)
     SCRIVO_THROW(L"", L"Заголовок содержит знак комментария (\"/*\" или \"*/\").", false);
   if (sText.compare(0, 2, L"//") != 0) {
@@ -1565,12 +1585,10 @@ void Tavrin::SetTitle(const std::wstring& title) {
   EnsureCRLF();
   if (sText.compare(0, 2, L"//") == 0) {
     size_t next;
-    const size_t end = LineEnd(sText, 0, next);
-    sText.replace(0, end, L"// " + title);
+    Edit(0, LineEnd(sText, 0, next), {L"// ", title});
   } else {
-    sText.insert(0, L"// " + title + L"\r\n");
+    Edit(0, 0, {L"// ", title, L"\r\n"});
   }
-  Touched();
 }
 
 }  // namespace Utils

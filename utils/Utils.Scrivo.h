@@ -1,6 +1,6 @@
 #pragma once
 // The INI document engine: the text of one document in memory, its section tags, the current
-// section and the names accepted by the last validation.
+// section and the section and key names the text holds.
 //
 // Text format: lines end with CR LF; "//" lines and "/*" .. "*/" blocks are comments; a header
 // line holds the opening tag of the pair in use, "End" as its name ends a section; any other line
@@ -13,8 +13,16 @@
 //   std::wstring v = doc.GetKeyString(L"k");
 //   doc.SectionClose();
 //
+// One parse decides what a line is: empty lines, "//" lines and "/*" blocks are comments; a line
+// holding the opening tag of the pair in use is a header line, named by what is left of it without
+// its tabs, trailing spaces and first and (with a closing tag) last character; any other line is a
+// key line of the section whose header line stands last above it (none after an End line). The
+// check accepts or comments out each line on that parse; the lookups, counts and lists answer from
+// it; the writers refuse what the next check would read otherwise, and keep the names current.
+//
 // Every public operation holds `cs` for its whole run (re-entrant). Check, ClearNames and the three
-// line checks run under their caller's hold. Callers that touch sText directly hold `cs` too.
+// line checks run under their caller's hold. Only the engine's members change the text.
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,8 +63,10 @@ class Tavrin : public virtual Smart::Base {
   // Check(true). validate true: the line loop with the key checks. Returns the accepted key lines.
   // No lock: the caller holds cs.
   unsigned long long Check(bool validate);
-  // Empties the text (the document's other state stays until the next check).
+  // Empties the text and the names; the tags, the pair in use and the current section stay.
   void ClearText();
+  // A copy of the document text.
+  std::wstring Text();
 
   // --- Tag pairs ------------------------------------------------------------------------------
 
@@ -82,10 +92,11 @@ class Tavrin : public virtual Smart::Base {
   unsigned long long Sections(const std::wstring& prefix);
   std::wstring NameSectionByIndex(const unsigned long long index);
 
-  // --- Writers (change only the text and the current section) -----------------------------------
-  // A write that the next validation would refuse or cut (line breaks, comment marks or tags where
-  // they do not belong, names and values the line checks refuse) throws a report and changes
-  // nothing, so that every write that succeeds reads back after the document is opened again.
+  // --- Writers (change the text, the current section and the names) ----------------------------
+  // A write that the next validation would refuse, cut or read otherwise (line breaks, NUL, blanks
+  // at the ends of a value, comment marks or tags where they do not belong, names and values the
+  // line checks refuse) throws a report and changes nothing, so that every write that succeeds
+  // reads back as written after the document is opened again with the same tag list.
 
   void SetKeyString(const std::wstring& key, const std::wstring& value);
   // tags: one pair of two characters, or text beginning with "DEFAULT" (the exports pass that).
@@ -96,12 +107,13 @@ class Tavrin : public virtual Smart::Base {
 
   // --- Fields -----------------------------------------------------------------------------------
 
-  unsigned long long nVariant;            // pair in use; (u64)-1 none chosen yet
-  std::wstring sText;                     // the document text
-  std::wstring sSection;                  // current section; empty: none
-  std::wstring sTags;                     // tag characters in pairs (opening, closing; ' ' = none)
-  std::map<std::wstring, int> mKeys;      // section name + key name, accepted by the last check
-  std::map<std::wstring, int> mSections;  // section names accepted by the last check
+  unsigned long long nVariant;  // pair in use; (u64)-1 none chosen yet
+  std::wstring sSection;        // current section; empty: none
+  std::wstring sTags;           // tag characters in pairs (opening, closing; ' ' = none)
+  // Section name + key name of every key line of the text, with the number of (section, key) pairs
+  // that join to the same entry (key C of section AB and key BC of section A both give "ABC").
+  std::map<std::wstring, int> mKeys;
+  std::map<std::wstring, int> mSections;  // names of the header lines of the text (value 1)
   Sync::CriticalSection cs;               // the document lock
 
  protected:
@@ -113,19 +125,22 @@ class Tavrin : public virtual Smart::Base {
   virtual void CheckStorable(const std::wstring& /*text*/) {}
 
  private:
-  struct LineIndex;  // section-tag lines of one text version and pair
+  struct LineIndex;  // header lines of one text version and pair
   struct Names;      // (section, key) pairs accepted by the running check
+  struct KeyPlace;   // where a key would be registered
 
   unsigned long long LineLoop(bool validate);
-  // CheckKey without a copy of the key.
-  bool AcceptKey(std::wstring_view key);
+  // CheckKey without a copy of the key; `place` tells where it would be registered.
+  bool AcceptKey(std::wstring_view key, KeyPlace& place);
   void Normalise();
   LineIndex& Index();
-  // Header line of `name` outside comment blocks: its number among the section-tag lines, or
-  // (u64)-1.
+  // Header line of `name`: its number among the header lines, or (u64)-1.
   unsigned long long FindHeaderLine(const std::wstring& name);
+  // The one place where a writer changes the text: [at, at + n) becomes the pieces, joined.
+  void Edit(size_t at, size_t n, std::initializer_list<std::wstring_view> pieces);
   void Touched() { ++nTextVersion; }
 
+  std::wstring sText;  // the document text
   unsigned long long nTextVersion;
   std::wstring sSpare;  // the other buffer of a running check
   std::unique_ptr<LineIndex> pIndex;
