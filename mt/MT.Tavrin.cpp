@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Error.h"
 #include "utils/Utils.Hash.h"
@@ -11,6 +14,9 @@ namespace MT {
 
 namespace {
 using CsLock = Utils::Sync::Lock<Utils::Sync::CriticalSection>;
+// Warnings that do not stop the operation close themselves, as the document checks' do.
+constexpr UINT kWarningType = 0x52040;
+constexpr DWORD kWarningTimeout = 20000;
 }
 
 Tavrin::Tavrin() : Tavrin(PathEnvironment::System()) {}
@@ -45,6 +51,12 @@ std::string Tavrin::FileBytes(const std::wstring& text, int coding) {
   return bytes;
 }
 
+void Tavrin::CloseFile() {
+  void* h = file.hFile;
+  file.hFile = nullptr;
+  file._Close(h);
+}
+
 void Tavrin::Drop() {
   // The mutex goes first, so one Close of the next document lets the file go for everyone. A release
   // that fails (the document was opened on another thread) leaves the document as it was.
@@ -53,19 +65,84 @@ void Tavrin::Drop() {
     bHeld = false;
   }
   bLoaded = false;
-  if (file.hFile) {
-    void* h = file.hFile;
-    file.hFile = nullptr;
-    file._Close(h);
-  }
+  bAnsi = false;
+  CloseFile();
 }
 
+std::size_t Tavrin::TextHash() { return std::hash<std::wstring>{}(Text()); }
+
+void Tavrin::CheckStorable(const std::wstring& text) {
+  if (!bAnsi) return;
+  const size_t at = Utils::CodingStr::FirstUnmapped(text);
+  if (at != std::wstring::npos)
+    SCRIVO_THROW(L"[d]",
+                 L"Документ хранится в кодовой странице ANSI, которая не может передать этот текст; "
+                 L"документ не изменён.\r\n" +
+                     Utils::CodingStr::UnmappedMessage(text, at),
+                 false);
+}
+
+void Tavrin::ReportDropped(const std::wstring& path) {
+  const std::wstring text = SCRIVO_REPORT(L"[w]",
+                                          L"Изменения документа не сохранены в файл:\r\n\"" + path +
+                                              L"\"\r\nОткрывается другой INI-файл, а изменения попадают в "
+                                              L"файл только при закрытии INI-файла.",
+                                          false);
+  Utils::MessageBoxTimeoutW(text.c_str(), L"MT::Tavrin::Open", kWarningType, kWarningTimeout);
+}
+
+namespace {
+
+bool IsMissing(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// What an Open may create on disk: the file when it is missing and the folders missing above it.
+// Undo takes away the file (once `fileCreated`) and then each of those folders that is still empty.
+struct NewOnDisk {
+  explicit NewOnDisk(const std::wstring& path) {
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n, L'\0');
+    n = n ? GetFullPathNameW(path.c_str(), n, &full[0], nullptr) : 0;
+    full = n ? full.substr(0, n) : path;
+    fileMissing = IsMissing(full);
+    if (!fileMissing) return;
+    file = full;
+    for (size_t cut = full.rfind(L'\\'); cut != std::wstring::npos && cut > 0; cut = full.rfind(L'\\', cut - 1)) {
+      const std::wstring folder = full.substr(0, cut);
+      if (!IsMissing(folder)) break;
+      folders.push_back(folder);
+    }
+  }
+  void Undo() const {
+    if (fileCreated) DeleteFileW(file.c_str());
+    for (const std::wstring& folder : folders) RemoveDirectoryW(folder.c_str());
+  }
+
+  bool fileMissing = false;
+  bool fileCreated = false;
+  std::wstring file;
+  std::vector<std::wstring> folders;  // deepest first
+};
+
+}  // namespace
+
 void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int flag) {
-  const std::wstring resolved = ResolvePath(name);
   {
     CsLock lock(&csBinding);
+    sLastOpened.clear();
+    bOpenFailed = true;  // until this Open succeeds
+  }
+  const std::wstring resolved = ResolvePath(name);
+  std::wstring dropped;  // the file of a changed document that this Open drops unsaved
+  {
+    CsLock lock(&csBinding);
+    if (bLoaded && TextHash() != nLoadedHash) dropped = file.GetPath();
     Drop();
   }
+  if (!dropped.empty()) ReportDropped(dropped);
   mutex.Create(MutexName(resolved), FALSE, INFINITE);
   SetLastError(0);
   const DWORD wait = WaitForSingleObject(mutex.hHandle, mutex.nWait);
@@ -74,14 +151,40 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
 
   CsLock lock(&csBinding);
   bHeld = true;
-  file.Open(resolved);
-  if (flag >= 0) nCoding = flag;
+  // The mutex keeps other openers of this path away while the disk is looked at and changed.
+  NewOnDisk created(resolved);
+  try {
+    if (created.fileMissing) {
+      Init(L"", tags);  // all that a new file needs, refused before anything is created
+      file.Init(resolved, nullptr, true, true);
+      file.Create(CREATE_NEW);
+      created.fileCreated = true;
+    } else {
+      file.Open(resolved);
+    }
+    Load(tags, flag);
+  } catch (...) {
+    // The disk as it was and an empty document; the mutex stays held until the next Open or Close.
+    try {
+      CloseFile();
+    } catch (const std::wstring&) {
+    }
+    created.Undo();
+    Reset();
+    throw;
+  }
+  nLoadedHash = TextHash();
+  bLoaded = true;
+  bAnsi = nCoding == 0;
+  bOpenFailed = false;
+  sLastOpened = resolved;
+}
 
+void Tavrin::Load(const std::wstring& tags, const int flag) {
+  if (flag >= 0) nCoding = flag;
   const unsigned __int64 size = file._Size64(file.hFile);
   if (size == 0) {
     Init(L"", tags);
-    bLoaded = true;
-    sLastOpened = resolved;
     return;
   }
   if (nCoding < 0) SCRIVO_THROW(L"", L"Флаг кодировки текста не установлен!", false);
@@ -92,6 +195,12 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
                    L"Файл содержит UNICODE-текст с неподдерживаемым порядком байтов!\r\n"
                    L"Поддерживается только UTF-16LE.",
                    false);
+    if (size % 2)
+      SCRIVO_THROW(L"",
+                   L"Размер файла UTF-16LE нечётен (" + std::to_wstring(size) +
+                       L" байт): последний байт не принадлежит тексту и был бы потерян при закрытии.\r\n"
+                       L"Файл не открыт.",
+                   false);
     file._SetPointer(file.hFile, FILE_BEGIN, 2);
     text = file.ReadStringW(size / 2 - 1);
   } else {
@@ -101,36 +210,34 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
   if (!tags.empty()) sOpenTags = tags;
   if (sOpenTags.empty()) SCRIVO_THROW(L"", L"Теги обозначения раздела не установлены!", false);
   Init(text, sOpenTags);
-  bLoaded = true;
-  sLastOpened = resolved;
 }
 
 void Tavrin::Close() {
   CsLock lock(&csBinding);
   if (!bLoaded && bHeld) {
     // The last Open failed after the wait: nothing of this file was read, so nothing is written.
-    void* h = file.hFile;
-    file.hFile = nullptr;
-    file._Close(h);
+    CloseFile();
     Reset();
     bHeld = false;
     mutex.Release();
     return;
   }
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
-  std::wstring text;
-  {
-    CsLock doc(&cs);
-    text = Text();
-  }
+  const std::wstring text = Text();
   // Everything that can fail before the file is cut.
+  const size_t unmapped = nCoding == 0 ? Utils::CodingStr::FirstUnmapped(text) : std::wstring::npos;
+  if (unmapped != std::wstring::npos)
+    SCRIVO_THROW(L"",
+                 L"Документ не записан: кодовая страница ANSI не может передать его текст. Файл не изменён "
+                 L"и остаётся открытым:\r\n\"" +
+                     file.GetPath() + L"\"\r\n" + Utils::CodingStr::UnmappedMessage(text, unmapped),
+                 false);
   const std::string bytes = FileBytes(text, nCoding);
   file.Truncate();
   file.WriteAtBegin(bytes.data(), bytes.size());
-  void* h = file.hFile;
-  file._Close(h);
-  file.hFile = nullptr;
+  CloseFile();
   bLoaded = false;
+  bAnsi = false;
   Reset();
   if (bHeld) {
     bHeld = false;
@@ -142,6 +249,11 @@ void Tavrin::Delete() {
   CsLock lock(&csBinding);
   if (file.hFile)
     SCRIVO_THROW(L"", L"INI-файл ещё открыт!\r\nНеобходимо воспользоваться функцией закрытия INI-файла.", false);
+  if (bOpenFailed)
+    SCRIVO_THROW(L"",
+                 L"Файл не удалён: последнее открытие INI-файла не удалось, поэтому удалять нечего.\r\n"
+                 L"Удаляется только файл последнего успешного открытия.",
+                 false);
   const std::wstring target = sLastOpened;
   if (target.empty() || target.find_first_of(L"*?") != std::wstring::npos) return;
   const DWORD attributes = GetFileAttributesW(target.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 // The document bound to a file, the process-wide document class and the result-text buffer.
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -38,12 +40,14 @@ class Tavrin : public Utils::Tavrin {
   Tavrin(const Tavrin&) = delete;
   Tavrin& operator=(const Tavrin&) = delete;
 
-  // Binds the document to a file: a relative name lies under the terminal's files folder.
-  // flag 0 reads ANSI text, any other value UTF-16LE with the FF FE mark.
+  // Binds the document to a file: a relative name is joined to the terminal's files folder.
+  // flag 0 reads ANSI text, any other value UTF-16LE with the FF FE mark. A file whose text holds
+  // a NUL is refused. An Open that fails leaves the disk as it found it; a changed document that
+  // it drops unsaved is reported.
   void Open(const std::wstring& name, const std::wstring& tags, const int flag);
   // Writes the text back when the last Open read it in full, then lets the file go.
   void Close();
-  // Deletes the file of the last successful Open once it is closed.
+  // Deletes the file of the last Open once it is closed; after a failed Open it refuses.
   void Delete();
   std::wstring ResolvePath(const std::wstring& name);
 
@@ -96,8 +100,17 @@ class Tavrin : public Utils::Tavrin {
   SCRIVO_KEY_MEMBER(GetKeyStringArray3MW)
 
  protected:
+  // In a document saved as ANSI text, refuses a text that the code page cannot hold exactly.
+  void CheckStorable(const std::wstring& text) override;
   // Lets go of a held document: the file closed unwritten, the mutex released and closed.
   void Drop();
+  // Closes the file handle, if any, and clears it.
+  void CloseFile();
+  // Warns that Open dropped the changed document of `path` unsaved.
+  void ReportDropped(const std::wstring& path);
+  // Reads the opened file and hands its text to the engine.
+  void Load(const std::wstring& tags, const int flag);
+  std::size_t TextHash();
 
   int nCoding = -1;
   std::wstring sOpenTags;
@@ -107,6 +120,9 @@ class Tavrin : public Utils::Tavrin {
 
   bool bHeld = false;    // this thread waited on the per-file mutex and has not released it
   bool bLoaded = false;  // the open file's text was read in full by a successful Open
+  bool bOpenFailed = false;         // the last Open failed: Delete has no file to delete
+  std::atomic<bool> bAnsi{false};   // the held document is saved in the ANSI code page
+  std::size_t nLoadedHash = 0;      // hash of the text as the last successful Open left it
   std::wstring sLastOpened;  // path of the last successful Open
   Utils::Sync::CriticalSection csBinding;
 };

@@ -23,8 +23,34 @@ const std::wstring kWide = L"Привет, мир";
 TEST(CodePage, RoundTripWith1251) {
   EXPECT_EQ(AnsiToUnicode(kCp1251, 1251), kWide);
   EXPECT_EQ(UnicodeToAnsi(kWide, 1251), kCp1251);
-  // A character the code page lacks becomes its default character.
-  EXPECT_EQ(UnicodeToAnsi(L"a\x65E5" L"b", 1251), "a?b");
+  EXPECT_EQ(Utils::CodingStr::FirstUnmapped(kWide, 1251), std::wstring::npos);
+}
+
+// A character the code page lacks is never replaced by a look-alike or the default character: the
+// conversion fails and names it.
+TEST(CodePage, NoCharacterIsSubstituted) {
+  struct Row {
+    std::wstring text;
+    int codePage;
+    size_t position;
+    std::wstring message;
+  };
+  const Row rows[] = {
+      {L"a\x65E5" L"b", 1251, 1, L"Символ U+65E5 \"\x65E5\" в позиции 1 отсутствует в кодовой странице 1251."},
+      {L"\x03A9mega", 1252, 0, L"Символ U+03A9 \"\x03A9\" в позиции 0 отсутствует в кодовой странице 1252."},
+      {L"x\x2264" L"5", 1252, 1, L"Символ U+2264 \"\x2264\" в позиции 1 отсутствует в кодовой странице 1252."},
+      {L"ab\xD83D\xDE00", 1251, 2,
+       L"Символ U+1F600 \"\xD83D\xDE00\" в позиции 2 отсутствует в кодовой странице 1251."},
+      {L"a\xD800z", CP_UTF8, 1, L"Символ U+D800 \"\xD800\" в позиции 1 отсутствует в кодовой странице 65001."},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Utils::CodingStr::FirstUnmapped(row.text, row.codePage), row.position) << row.codePage;
+    const std::wstring report = Thrown([&] { UnicodeToAnsi(row.text, row.codePage); });
+    EXPECT_TRUE(TestSupport::Has(report, L"\r\n\r\n" + row.message + L"\r\n\r\n")) << TestSupport::Utf8(report);
+  }
+  EXPECT_EQ(UnicodeToAnsi(L"\xD83D\xDE00", CP_UTF8), "\xF0\x9F\x98\x80");
+  // No ANSI code page but UTF-8 holds a character outside the basic plane.
+  EXPECT_EQ(Utils::CodingStr::FirstUnmapped(L"ok\xD83D\xDE00"), GetACP() == CP_UTF8 ? std::wstring::npos : 2u);
 }
 
 TEST(CodePage, EmptyTextAndLastError) {

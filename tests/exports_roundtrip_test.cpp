@@ -272,7 +272,12 @@ void AllFamilies(Trip& trip, bool cyrillic) {
       const wchar_t* w = Dll<wchar_t* (*)(const wchar_t*)>("ScrivoGetKeyStringW")(key.c_str());
       ASSERT_NE(w, nullptr) << TestSupport::Utf8(key);
       EXPECT_EQ(std::wstring(w), value);
+      // The ANSI form hands back the text only where the ANSI code page holds it; it never substitutes.
       const char* a = Dll<char* (*)(const char*)>("ScrivoGetKeyStringA")(Text<char>(key).c_str());
+      if (!TestSupport::AnsiHolds(value)) {
+        EXPECT_EQ(a, nullptr) << TestSupport::Utf8(key);
+        return;
+      }
       ASSERT_NE(a, nullptr) << TestSupport::Utf8(key);
       EXPECT_EQ(std::string(a), Encoded<char>(value));
     });

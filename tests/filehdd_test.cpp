@@ -122,19 +122,48 @@ TEST(FileHdd, WriteReadTruncateAndMarkRoundTrip) {
   file.Truncate();  // an empty file stays empty
   EXPECT_EQ(file._Size64(file.hFile), 0u);
 
-  // ANSI text, and a wide text cut at its first NUL.
+  // ANSI text.
   const std::string ansi = "abc=1\r\n";
   file._Write(file.hFile, ansi.data(), ansi.size());
   file._SetPointer(file.hFile, FILE_BEGIN, 0);
   EXPECT_EQ(file.ReadStringA(ansi.size()), L"abc=1\r\n");
   EXPECT_EQ(file.ReadStringA(0), L"");
   EXPECT_EQ(file.ReadStringW(0), L"");
+}
 
-  file.Truncate();
-  const wchar_t withNul[] = {L'a', L'b', 0, L'c'};
-  file.WriteAtBegin(withNul, sizeof(withNul));
-  file._SetPointer(file.hFile, FILE_BEGIN, 0);
-  EXPECT_EQ(file.ReadStringW(4), L"ab");
+// A NUL would end the text: the readers refuse it and name its byte (from the start of the file)
+// and line instead of cutting the rest off.
+TEST(FileHdd, ReadersRefuseATextHoldingANul) {
+  TempDir dir;
+  const std::wstring path = dir / L"zero.bin";
+  struct Row {
+    std::string bytes;
+    bool wide;
+    unsigned __int64 from, count;
+    std::wstring where;  // "" when the text is read
+    bool hint;
+  };
+  const std::vector<Row> rows = {
+      {std::string("a\r\nb\0c", 6), false, 0, 6, L"Байт 4 от начала файла, строка 2.", false},
+      {std::string("\xFF\xFEk\0", 4), false, 0, 4, L"Байт 3 от начала файла, строка 1.", true},
+      {std::string("x\xFF\xFEk\0", 5), false, 1, 4, L"Байт 4 от начала файла, строка 1.", false},
+      {std::string("\xFF\xFE" "a\0\n\0\0\0b\0", 10), true, 2, 4, L"Байт 6 от начала файла, строка 2.", false},
+      {std::string("\xFF\xFE" "a\0\0\0", 6), true, 2, 1, L"", false},  // the NUL lies beyond the count
+  };
+  for (const Row& row : rows) {
+    WriteBytes(path, row.bytes);
+    FileHdd file;
+    file.Open(path);
+    file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(row.from));
+    auto read = [&] { return row.wide ? file.ReadStringW(row.count) : file.ReadStringA(row.count); };
+    if (row.where.empty()) {
+      EXPECT_EQ(read(), L"a");
+      continue;
+    }
+    const std::wstring report = Thrown(read);
+    EXPECT_TRUE(Has(report, L"Текст файла содержит нулевой символ:\r\n\"" + path + L"\"\r\n" + row.where)) << TestSupport::Utf8(report);
+    EXPECT_EQ(Has(report, L"метки UTF-16LE (FF FE)"), row.hint) << row.where;
+  }
 }
 
 TEST(FileHdd, MarkTableOverSmallFilesRestoresThePointer) {

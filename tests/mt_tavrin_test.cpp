@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "mt/MT.Tavrin.h"
+#include "support/BoxCapture.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
 
@@ -257,7 +259,7 @@ TEST_F(MtTavrin, DeleteInItsStates) {
   EXPECT_NO_THROW(doc->Delete());
 }
 
-TEST_F(MtTavrin, DeleteTouchesOnlyTheLastSuccessfullyOpenedFile) {
+TEST_F(MtTavrin, DeleteAfterAFailedOpenDeletesNothing) {
   const std::wstring good = dir / L"good.ini";
   const std::wstring bad = dir / L"bad.ini";
   doc->Open(good, L"[]", 1);
@@ -265,9 +267,9 @@ TEST_F(MtTavrin, DeleteTouchesOnlyTheLastSuccessfullyOpenedFile) {
   WriteBytes(bad, "no mark");
   EXPECT_NE(Thrown([&] { doc->Open(bad, L"[]", 1); }), L"");
   doc->Close();
-  doc->Delete();
+  EXPECT_TRUE(Has(Thrown([&] { doc->Delete(); }), L"последнее открытие INI-файла не удалось"));
   EXPECT_TRUE(TestSupport::Exists(bad));
-  EXPECT_FALSE(TestSupport::Exists(good));
+  EXPECT_TRUE(TestSupport::Exists(good));
 }
 
 TEST_F(MtTavrin, DeleteLeavesAFolderAlone) {
@@ -331,6 +333,93 @@ TEST_F(MtTavrin, AnAbandonedMutexCountsAsTaken) {
   EXPECT_NO_THROW(doc->Close());
   EXPECT_EQ(ReadBytes(f), "\xFF\xFE");
   CloseHandle(held);
+}
+
+// Writers into a document saved as ANSI text refuse, before the text changes, what the code page
+// cannot hold; a Close that meets such a text anyway leaves the file as it was.
+TEST_F(MtTavrin, AnsiDocumentsRefuseTextsTheirCodePageLacks) {
+  // A letter the value checks accept but the code page lacks: single-byte code pages lack Cyrillic
+  // or Greek letters.
+  std::wstring lacking;
+  for (const wchar_t* c : {L"\x0416", L"\x03A9", L"\x2264"})
+    if (lacking.empty() && !TestSupport::AnsiHolds(c)) lacking = c;
+  if (lacking.empty()) GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds every candidate";
+  const std::string before = "// t\r\n[S]\r\nk=1\r\n[End]\r\n";
+  const std::wstring a = dir / L"a.ini";
+  const std::wstring w = dir / L"w.ini";
+  WriteBytes(a, before);
+  WriteBytes(w, Wide(std::wstring(before.begin(), before.end())));
+  struct Writer {
+    const char* name;
+    std::function<void(MT::Tavrin&)> write;
+    int position;  // of the letter in the text the report names (a section: its header line)
+  };
+  const std::vector<Writer> writers = {
+      {"value", [&](MT::Tavrin& d) { d.SetKeyString(L"k", L"v" + lacking); }, 1},
+      {"section", [&](MT::Tavrin& d) { d.SectionOpen(L"N" + lacking, L"DEFAULT"); }, 2},
+      {"comment", [&](MT::Tavrin& d) { d.SetComment(L"c" + lacking); }, 1},
+      {"title", [&](MT::Tavrin& d) { d.SetTitle(L"t" + lacking); }, 1},
+  };
+  doc->Open(a, L"[]", 0);
+  doc->SectionOpen(L"S", L"DEFAULT");
+  const std::wstring text = Text();
+  for (const Writer& writer : writers) {
+    const std::wstring report = Thrown([&] { writer.write(*doc); });
+    EXPECT_TRUE(Has(report, L"Документ хранится в кодовой странице ANSI")) << writer.name;
+    EXPECT_TRUE(Has(report, L"\"" + lacking + L"\" в позиции " + std::to_wstring(writer.position) +
+                                L" отсутствует в кодовой странице"))
+        << writer.name;
+    EXPECT_EQ(Text(), text) << writer.name;
+  }
+  doc->Close();
+  EXPECT_EQ(ReadBytes(a), before);
+  // The tags of a header line too.
+  const std::wstring e = dir / L"e.ini";
+  doc->Open(e, lacking + L"]", 0);
+  EXPECT_TRUE(Has(Thrown([&] { doc->SectionOpen(L"A", L"DEFAULT"); }), L"Документ хранится в кодовой странице ANSI"));
+  doc->Close();
+  EXPECT_EQ(ReadBytes(e), "");
+
+  doc->Open(w, L"[]", 1);
+  doc->SectionOpen(L"S", L"DEFAULT");
+  for (const Writer& writer : writers) EXPECT_NO_THROW(writer.write(*doc)) << writer.name;
+  doc->Close();
+  EXPECT_EQ(ReadBytes(w), Wide(L"// t" + lacking + L"\r\n[S]\r\nk=v" + lacking + L"\r\n[End]\r\n[N" + lacking +
+                                L"]\r\n// c" + lacking + L"\r\n"));
+
+  // A text that reaches the document without a writer (Init checks no encoding).
+  doc->Open(a, L"[]", 0);
+  doc->Init(L"// t\r\n[S]\r\nk=1\r\n[End]\r\n// " + lacking + L"\r\n", L"[]");
+  const std::wstring report = Thrown([&] { doc->Close(); });
+  EXPECT_TRUE(Has(report, L"Документ не записан")) << "report";
+  EXPECT_TRUE(Has(report, L"\"" + lacking + L"\" в позиции 26 отсутствует")) << "report";
+  EXPECT_EQ(ReadBytes(a), before);
+  EXPECT_FALSE(OtherThreadGets(MT::Tavrin::MutexName(a), 100)) << "still open";
+  doc->ClearText();
+  doc->Close();
+  EXPECT_EQ(ReadBytes(a), "");
+}
+
+// An Open that drops a document changed since its own Open shows a warning naming its file.
+TEST_F(MtTavrin, DroppingAChangedDocumentIsReported) {
+  const std::wstring f = dir / L"f.ini";
+  const std::wstring g = dir / L"g.ini";
+  WriteBytes(f, Wide(L"k=1\r\n"));
+  TestSupport::BoxCapture boxes;
+  doc->Open(f, L"[]", 1);
+  doc->SetKeyString(L"k", L"1");  // the same text
+  doc->Open(g, L"[]", 1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  doc->Open(f, L"[]", 1);
+  doc->SetKeyString(L"k", L"2");
+  doc->Open(g, L"[]", 1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(Has(boxes[0].text, L"Изменения документа не сохранены в файл:\r\n\"" + f + L"\""));
+  EXPECT_EQ(boxes[0].caption, L"MT::Tavrin::Open");
+  EXPECT_EQ(boxes[0].type, 0x52040u);
+  EXPECT_EQ(boxes[0].timeoutMs, 20000u);
+  doc->Close();
+  EXPECT_EQ(ReadBytes(f), Wide(L"k=1\r\n"));
 }
 
 // The document's typed key members reach the workers with the document itself.

@@ -17,10 +17,26 @@ std::wstring Widen(const std::string& text) {
   return out;
 }
 
-[[noreturn]] void Fail(DWORD code, const char* prettyFunction, const wchar_t* message) {
+[[noreturn]] void Fail(DWORD code, const char* prettyFunction, const std::wstring& message) {
   const std::string signature = Error::SignatureA(prettyFunction);
   SetLastError(code);
   throw ErrorText(signature, message, true);
+}
+
+UINT Resolve(int codePage) { return codePage == CP_ACP ? GetACP() : static_cast<UINT>(codePage); }
+
+// WideCharToMultiByte that never substitutes silently: no best-fit look-alikes, and *usedDefault
+// tells whether a default character was needed. UTF-8 has no default character; it refuses
+// invalid text (a lone surrogate) instead.
+int ToBytes(UINT page, const wchar_t* text, int length, char* out, int size, BOOL* usedDefault) {
+  *usedDefault = FALSE;
+  if (page == CP_UTF8) return WideCharToMultiByte(page, WC_ERR_INVALID_CHARS, text, length, out, size, nullptr, nullptr);
+  return WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, text, length, out, size, nullptr, usedDefault);
+}
+
+bool Holds(UINT page, const wchar_t* text, std::size_t length) {
+  BOOL used = FALSE;
+  return ToBytes(page, text, static_cast<int>(length), nullptr, 0, &used) != 0 && !used;
 }
 
 }  // namespace
@@ -39,14 +55,47 @@ std::wstring AnsiToUnicode(const std::string& text, const int codePage) {
 std::string UnicodeToAnsi(const std::wstring& text, const int codePage) {
   SetLastError(0);
   if (text.empty()) return std::string();
-  const int length =
-      WideCharToMultiByte(static_cast<UINT>(codePage), 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length == 0) Fail(GetLastError(), __PRETTY_FUNCTION__, L"В строке отсутствуют символы.");
+  const UINT page = Resolve(codePage);
+  BOOL used = FALSE;
+  const int length = ToBytes(page, text.c_str(), -1, nullptr, 0, &used);
+  if (length == 0) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_NO_UNICODE_TRANSLATION)
+      Fail(code, __PRETTY_FUNCTION__, UnmappedMessage(text, FirstUnmapped(text, codePage), codePage));
+    Fail(code, __PRETTY_FUNCTION__, L"В строке отсутствуют символы.");
+  }
+  if (used) Fail(0, __PRETTY_FUNCTION__, UnmappedMessage(text, FirstUnmapped(text, codePage), codePage));
   std::vector<char> buffer(static_cast<std::size_t>(length), '\0');
-  if (WideCharToMultiByte(static_cast<UINT>(codePage), 0, text.c_str(), -1, buffer.data(), length, nullptr,
-                          nullptr) == 0)
+  if (ToBytes(page, text.c_str(), -1, buffer.data(), length, &used) == 0 || used)
     Fail(GetLastError(), __PRETTY_FUNCTION__, L"Строка не преобразована.");
   return std::string(buffer.data(), static_cast<std::size_t>(length - 1));
+}
+
+std::size_t FirstUnmapped(const std::wstring& text, const int codePage) {
+  const UINT page = Resolve(codePage);
+  if (text.empty() || Holds(page, text.data(), text.size())) return std::wstring::npos;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n =
+        IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
+    if (!Holds(page, text.data() + i, n)) return i;
+    i += n;
+  }
+  return 0;  // each character alone converts, the whole text does not: blame its start
+}
+
+std::wstring UnmappedMessage(const std::wstring& text, std::size_t position, const int codePage) {
+  static const wchar_t digits[] = L"0123456789ABCDEF";
+  std::wstring shown, code;
+  if (position < text.size()) {
+    const bool pair = IS_HIGH_SURROGATE(text[position]) && position + 1 < text.size() &&
+                      IS_LOW_SURROGATE(text[position + 1]);
+    shown = text.substr(position, pair ? 2 : 1);
+    unsigned long value = pair ? 0x10000ul + ((text[position] - 0xD800ul) << 10) + (text[position + 1] - 0xDC00ul)
+                               : static_cast<unsigned long>(text[position]);
+    for (; value != 0 || code.size() < 4; value >>= 4) code.insert(code.begin(), digits[value & 0xF]);
+  }
+  return L"Символ U+" + code + L" \"" + shown + L"\" в позиции " + std::to_wstring(position) +
+         L" отсутствует в кодовой странице " + std::to_wstring(Resolve(codePage)) + L".";
 }
 
 std::wstring ToUnicode(const std::string& text) {

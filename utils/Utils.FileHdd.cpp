@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "utils/Utils.CodingStr.h"
@@ -322,18 +323,38 @@ FileHdd::BomKind FileHdd::ReadBOM() {
   return kind;
 }
 
+void FileHdd::RefuseNul(unsigned __int64 byte, unsigned __int64 line, bool wideMark) const {
+  SCRIVO_THROW(L"",
+               L"Текст файла содержит нулевой символ:\r\n\"" + sPath + L"\"\r\nБайт " + std::to_wstring(byte) +
+                   L" от начала файла, строка " + std::to_wstring(line) +
+                   L".\r\nТекст не прочитан: всё после нулевого символа было бы потеряно." +
+                   (wideMark ? L"\r\nФайл начинается с метки UTF-16LE (FF FE): вероятно, это текст UTF-16LE, "
+                               L"прочитанный как ANSI."
+                             : L""),
+               false);
+}
+
 std::wstring FileHdd::ReadStringW(unsigned __int64 count) {
   if (count == 0) return std::wstring();
-  std::vector<wchar_t> buffer(static_cast<size_t>(count), L'\0');
-  _Read(hFile, buffer.data(), count * sizeof(wchar_t));
-  return std::wstring(buffer.data(), buffer.size()).c_str();
+  const unsigned __int64 start = static_cast<unsigned __int64>(_SetPointer(hFile, FILE_CURRENT, 0));
+  std::wstring text(static_cast<size_t>(count), L'\0');
+  _Read(hFile, &text[0], count * sizeof(wchar_t));
+  const size_t nul = text.find(L'\0');
+  if (nul != std::wstring::npos)
+    RefuseNul(start + nul * sizeof(wchar_t), 1 + std::count(text.begin(), text.begin() + nul, L'\n'), false);
+  return text;
 }
 
 std::wstring FileHdd::ReadStringA(unsigned __int64 count) {
   if (count == 0) return std::wstring();
-  std::string buffer(static_cast<size_t>(count), '\0');
-  _Read(hFile, &buffer[0], count);
-  return CodingStr::ToUnicode(buffer);
+  const unsigned __int64 start = static_cast<unsigned __int64>(_SetPointer(hFile, FILE_CURRENT, 0));
+  std::string bytes(static_cast<size_t>(count), '\0');
+  _Read(hFile, &bytes[0], count);
+  const size_t nul = bytes.find('\0');
+  if (nul != std::string::npos)
+    RefuseNul(start + nul, 1 + std::count(bytes.begin(), bytes.begin() + nul, '\n'),
+              start == 0 && bytes.compare(0, 2, "\xFF\xFE") == 0);
+  return CodingStr::ToUnicode(bytes);
 }
 
 std::wstring FileHdd::PathByHandle(void* handle) {

@@ -62,6 +62,8 @@ class FileHdd : public FileOperation<void*>, public virtual Smart::Base {
   void WriteAtBegin(const void* buffer, unsigned __int64 count);
   void WriteBOM();
   BomKind ReadBOM();
+  // The text of `count` UTF-16 units or ANSI bytes from the current position. A text holding a
+  // NUL is refused with a report naming its byte and line: nothing after it would be read.
   std::wstring ReadStringW(unsigned __int64 count);
   std::wstring ReadStringA(unsigned __int64 count);
   std::wstring PathByHandle(void* handle);
@@ -93,6 +95,7 @@ class FileHdd : public FileOperation<void*>, public virtual Smart::Base {
   Sync::Event event;
 
  private:
+  [[noreturn]] void RefuseNul(unsigned __int64 byte, unsigned __int64 line, bool wideMark) const;
   unsigned __int64 Transfer(bool write, void* handle, void* buffer, unsigned __int64 count,
                             const std::wstring& where, const char* signature, int line);
 };

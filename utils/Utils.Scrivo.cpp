@@ -1419,6 +1419,8 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
                    L"согласование комментариев (/* */).",
                    false);
   }
+  CheckStorable(key);
+  CheckStorable(value);
   EnsureCRLF();
   const _COORDLINES r = GetLineCoord(key);
   if (r.nLineStart != kNone) {
@@ -1508,6 +1510,7 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
       fault = L"Строка раздела содержит открывающий тег (" + std::wstring(1, sTags[earlier]) +
               L") пары, стоящей в списке тегов раньше: при следующем открытии документа она выберет ту пару.";
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+    CheckStorable(line);
   }
   EnsureCRLF();
   if (name.empty()) SCRIVO_THROW(L"", L"Отсутствует имя раздела.", false);
@@ -1538,6 +1541,7 @@ void Tavrin::SetComment(const std::wstring& text) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   const std::wstring fault = CommentFault(text);
   if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+  CheckStorable(text);
   EnsureCRLF();
   if (text.empty())
     SCRIVO_THROW(L"", L"Отсутствует текст комметариев.\r\nПоставте хотя бы один символ.", false);
@@ -1577,6 +1581,7 @@ void Tavrin::SetTitle(const std::wstring& title) {
                    L"согласование комментариев (/* */).",
                    false);
   }
+  CheckStorable(title);
   EnsureCRLF();
   if (sText.compare(0, 2, L"//") == 0) {
     size_t next;

@@ -119,6 +119,10 @@ class Tavrin : public virtual Smart::Base {
  protected:
   // Gives the text its final CR LF (no lock of its own).
   void EnsureCRLF();
+  // Every writer passes each text it is about to add (names, values, tags, comments, titles) here
+  // before the text changes, under cs; a throw refuses the write. The engine accepts everything; a
+  // document bound to a file refuses what the file's encoding cannot hold.
+  virtual void CheckStorable(const std::wstring& /*text*/) {}
 
  private:
   struct LineIndex;  // header lines of one text version and pair

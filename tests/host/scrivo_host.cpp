@@ -1,11 +1,13 @@
 // Plays the terminal: loads the library by LoadLibraryW and calls its exports by name.
 //   scrivo_host <dll> <step> <step> ...
 // A step is a command and its fields joined by '|', e.g. "OpenW|data.ini|[]|1".
-// Each call prints one line "<command>=<result>" (texts as UTF-8, CR and LF escaped).
+// Each call prints one line "<command>=<result>" (texts as UTF-8, CR and LF escaped). A message box
+// the library shows is not shown: it prints "Box=<text>" (before the line of the call that showed it).
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,28 @@ std::string Escape(const std::wstring& w) {
 
 std::string ShowA(const char* p) { return p ? "\"" + Escape(FromAnsi(p)) + "\"" : "(null)"; }
 std::string ShowW(const wchar_t* p) { return p ? "\"" + Escape(p) + "\"" : "(null)"; }
+
+int WINAPI RecordBox(HWND, const wchar_t* text, const wchar_t*, UINT, WORD, DWORD) {
+  Out("Box=" + Escape(text ? text : L""));
+  return IDOK;
+}
+
+// The library shows its boxes through User32's MessageBoxTimeoutW: its first instructions become a
+// jump to RecordBox (mov rax, RecordBox; jmp rax), so every box of this process is printed instead.
+bool RecordBoxes() {
+  HMODULE user32 = LoadLibraryW(L"user32.dll");
+  FARPROC target = user32 ? GetProcAddress(user32, "MessageBoxTimeoutW") : nullptr;
+  if (!target) return false;
+  unsigned char jump[12] = {0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xE0};
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(&RecordBox);
+  std::memcpy(jump + 2, &to, sizeof(to));
+  void* at = reinterpret_cast<void*>(target);
+  DWORD old = 0;
+  if (!VirtualProtect(at, sizeof(jump), PAGE_EXECUTE_READWRITE, &old)) return false;
+  std::memcpy(at, jump, sizeof(jump));
+  VirtualProtect(at, sizeof(jump), old, &old);
+  return FlushInstructionCache(GetCurrentProcess(), at, sizeof(jump)) != 0;
+}
 
 template <class F>
 F Get(const char* name) {
@@ -125,8 +149,11 @@ bool Run(const std::vector<std::wstring>& f) {
     std::string a = argA(1);
     Get<void (*)(const char*)>("ScrivoSectionOpenA")(a.c_str());
     Out(cmd);
-  } else if (cmd == "SectionOpenW") {
-    Get<void (*)(const wchar_t*)>("ScrivoSectionOpenW")(arg(1).c_str());
+  } else if (cmd == "SectionOpenW" || cmd == "SetCommentW" || cmd == "SetTitleW") {
+    Get<void (*)(const wchar_t*)>(("Scrivo" + cmd).c_str())(arg(1).c_str());
+    Out(cmd);
+  } else if (cmd == "SetKeyStringW") {
+    Get<void (*)(const wchar_t*, const wchar_t*)>("ScrivoSetKeyStringW")(arg(1).c_str(), arg(2).c_str());
     Out(cmd);
   } else if (cmd == "Signal") {  // sets a named manual-reset event
     HANDLE e = CreateEventW(nullptr, TRUE, FALSE, arg(1).c_str());
@@ -150,6 +177,10 @@ int main() {
   if (!argv || argc < 2) {
     Out("usage: scrivo_host <dll> <step>...");
     return 2;
+  }
+  if (!RecordBoxes()) {
+    Out("cannot record message boxes, error " + std::to_string(GetLastError()));
+    return 1;
   }
   dll = LoadLibraryW(argv[1]);
   if (!dll) {

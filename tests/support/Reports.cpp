@@ -28,6 +28,21 @@ std::string Wide(const std::wstring& text) {
   return bytes;
 }
 
+std::string Ansi(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &ansi[0], n, nullptr, nullptr);
+  return ansi;
+}
+
+bool AnsiHolds(const std::wstring& text) {
+  const std::string ansi = Ansi(text);
+  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring back(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &back[0], n);
+  return back == text;
+}
+
 std::wstring Crc64Hex(const std::wstring& text) {
   std::uint64_t reg = ~0ull;
   for (wchar_t c : text) {

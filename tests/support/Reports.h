@@ -29,6 +29,11 @@ std::string Utf8(const std::wstring& text);
 // The UTF-16LE bytes of a text after a byte-order mark, as a wide file holds it.
 std::string Wide(const std::wstring& text);
 
+// The text in the system's ANSI code page, as the system converts it (look-alikes included).
+std::string Ansi(const std::wstring& text);
+// Whether the system's ANSI code page holds the text: it converts there and back unchanged.
+bool AnsiHolds(const std::wstring& text);
+
 // CRC-64/XZ of the UTF-16LE bytes, bit by bit, in upper-case hexadecimal without leading zeros.
 std::wstring Crc64Hex(const std::wstring& text);
 
