@@ -3,12 +3,12 @@
 // 1 MB and 10 MB (UTF-16 size of the text), each as an ANSI file (flag 0) and a UTF-16 one (flag 1).
 //
 //   dll_bench.exe [shape ...]     every shape, or the ones named (short, lf-only, arrays, one-key,
-//                                 big-section); Scrivo.dll is taken from the folder above this one
+//                                 big-section)
 //
-// The program lays out a temporary terminal folder (itself copied as terminal64.exe, the DLL in
-// MQL5\Libraries, the documents in MQL5\Files) and runs each case in a fresh process started from
-// there, which loads the DLL with LoadLibraryW and calls the exports by GetProcAddress. One run of a
-// case, timed call by call (each figure is the best of several runs):
+// The program runs itself again as terminal64.exe in a temporary terminal folder whose
+// MQL5\Libraries holds the built DLL, writes the documents into MQL5\Files and runs each case in a
+// fresh process of that terminal, which loads the DLL with LoadLibraryW and calls the exports by
+// GetProcAddress. One run of a case, timed call by call (each figure is the best of several runs):
 //   ReadFile        CreateFileW, ReadFile of the whole file into fresh memory, CloseHandle
 //   Profile         GetPrivateProfileSectionNamesW on the same file (written anew before each run)
 //   Open            ScrivoOpenW(name, "[]", flag) + ScrivoSectionsW("")
@@ -27,42 +27,22 @@
 #include <vector>
 
 #include "BenchDocuments.h"
+#include "support/Host.h"
+#include "support/TempDir.h"
+#include "support/TerminalFolder.h"
 
 namespace {
 
 using BenchDocuments::Shape;
 
-// --- Files ------------------------------------------------------------------------------------
-
-bool WriteAll(const std::wstring& path, const void* data, size_t size) {
+// The WriteFile baseline: the bytes to a new file, as a program writes a file of its own.
+bool WriteAll(const std::wstring& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const BOOL ok = WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr);
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(h);
-  return ok && written == size;
-}
-
-std::string ReadAll(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::string();
-  LARGE_INTEGER size{};
-  GetFileSizeEx(h, &size);
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(h);
-  bytes.resize(read);
-  return bytes;
-}
-
-// The folder of this program, ending with a backslash.
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH * 4];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  std::wstring p(path, n);
-  return p.substr(0, p.rfind(L'\\') + 1);
+  return ok && written == bytes.size();
 }
 
 // --- One case, in the terminal's process ----------------------------------------------------------
@@ -135,21 +115,20 @@ class Timeline {
 };
 
 // The files of the running case in the files folder: case.ini (opened), case.src (its bytes, put
-// back before each run), case.out (the figures), case.copy (written by the WriteFile baseline).
+// back before each run), case.copy (written by the WriteFile baseline).
 const wchar_t* const kCase = L"case";
 
-// terminal64.exe --case <label> <flag> <runs> <sections> <saved bytes>
+// dll_bench.exe --case <label> <flag> <runs> <sections> <saved bytes>: prints the figures.
 int RunCase(wchar_t** argv) {
-  const std::wstring root = ProgramFolder();
-  const std::wstring files = root + L"MQL5\\Files\\";
-  const std::wstring name = kCase;
+  const std::wstring files = TestSupport::FilesFolder();
   const std::wstring label = argv[2];
   const int flag = _wtoi(argv[3]), runs = _wtoi(argv[4]);
   const int sections = _wtoi(argv[5]);
   const unsigned long long saved = _wcstoui64(argv[6], nullptr, 10);
-  const std::wstring ini = files + name + L".ini";
+  const std::wstring name = std::wstring(kCase) + L".ini";
+  const std::wstring ini = files + name;
 
-  HMODULE dll = LoadLibraryW((root + L"MQL5\\Libraries\\Scrivo.dll").c_str());
+  HMODULE dll = LoadLibraryW(TestSupport::LibraryPath().c_str());
   if (!dll) {
     std::printf("cannot load Scrivo.dll, error %lu\n", GetLastError());
     return 1;
@@ -158,21 +137,20 @@ int RunCase(wchar_t** argv) {
   const auto count = Export<int (*)(const wchar_t*)>(dll, "ScrivoSectionsW");
   const auto make = Export<void (*)()>(dll, "ScrivoMake");
   const auto close = Export<void (*)()>(dll, "ScrivoClose");
-  const std::wstring iniName = name + L".ini";
 
   Figures f;
   double peakBefore = 0, workingSetAfter = 0;
   Memory(f.workingSetMB, peakBefore);
-  open(iniName.c_str(), L"[]", flag);
+  open(name.c_str(), L"[]", flag);
   Memory(workingSetAfter, f.peakMB);
   close();
   if (peakBefore > f.workingSetMB) f.workingSetMB = peakBefore;  // growth counted from the earlier peak
 
-  const std::string source = ReadAll(files + name + L".src");
+  const std::string source = TestSupport::ReadBytes(files + kCase + L".src");
   std::vector<wchar_t> names(source.size() + 1024);
   Timeline timeline(label);
   for (int r = 0; r < runs; ++r) {
-    WriteAll(ini, source.data(), source.size());  // a new write time: the profile functions read it anew
+    TestSupport::WriteBytes(ini, source);  // a new write time: the profile functions read it anew
     timeline.Time("read", f.read, [&] {
       HANDLE h = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -189,27 +167,23 @@ int RunCase(wchar_t** argv) {
     });
     int n = 0;
     timeline.Time("open", f.open, [&] {
-      open(iniName.c_str(), L"[]", flag);
+      open(name.c_str(), L"[]", flag);
       n = count(L"");
     });
     timeline.Time("make", f.make, [&] { make(); });
     timeline.Time("close", f.close, [&] { close(); });
-    const std::string written = ReadAll(ini);
+    const std::string written = TestSupport::ReadBytes(ini);
     f.closedBytes = written.size();
     if (n != sections || written.size() != saved) ++f.faults;
-    timeline.Time("write", f.write, [&] { WriteAll(files + name + L".copy", written.data(), written.size()); });
+    timeline.Time("write", f.write, [&] { WriteAll(files + kCase + L".copy", written); });
   }
   timeline.Save();
-
-  FILE* out = _wfopen((files + name + L".out").c_str(), L"w");
-  if (!out) return 1;
-  std::fprintf(out, "%.9f %.9f %.9f %.9f %.9f %.9f %.3f %.3f %llu %d\n", f.read, f.profile, f.open, f.make, f.close,
-               f.write, f.workingSetMB, f.peakMB, f.closedBytes, f.faults);
-  std::fclose(out);
+  std::printf("figures %.9f %.9f %.9f %.9f %.9f %.9f %.3f %.3f %llu %d\n", f.read, f.profile, f.open, f.make, f.close,
+              f.write, f.workingSetMB, f.peakMB, f.closedBytes, f.faults);
   return 0;
 }
 
-// --- The cases, from the parent process ------------------------------------------------------------
+// --- The cases, from the terminal's first process ---------------------------------------------------
 
 const int kRunsSmall = 15, kRunsLarge = 6;  // runs of a 1 MB and of a 10 MB case
 
@@ -223,87 +197,52 @@ struct Case {
   bool done = false;
 };
 
+bool Large(const Case& c) { return c.bytes >= (10u << 20); }
+
 std::string Label(const Case& c) {
-  return std::string(BenchDocuments::Name(c.shape)) + (c.flag ? " UTF-16 " : " ANSI   ") +
-         (c.bytes >= (10u << 20) ? "10 MB" : " 1 MB");
+  return std::string(BenchDocuments::Name(c.shape)) + (c.flag ? " UTF-16 " : " ANSI   ") + (Large(c) ? "10 MB" : " 1 MB");
 }
 
-class Terminal {
- public:
-  explicit Terminal(const std::wstring& dllPath) {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    root = std::wstring(temp) + L"scrivo-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    files = root + L"MQL5\\Files\\";
-    CreateDirectoryW(root.c_str(), nullptr);
-    CreateDirectoryW((root + L"MQL5").c_str(), nullptr);
-    CreateDirectoryW((root + L"MQL5\\Libraries").c_str(), nullptr);
-    CreateDirectoryW(files.c_str(), nullptr);
-    wchar_t self[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-    ready = CopyFileW(std::wstring(self, n).c_str(), (root + L"terminal64.exe").c_str(), FALSE) &&
-            CopyFileW(dllPath.c_str(), (root + L"MQL5\\Libraries\\Scrivo.dll").c_str(), FALSE);
+// Writes the case's file, runs the case in a process of its own and reads its figures.
+bool Run(Case& c) {
+  const BenchDocuments::Document doc = BenchDocuments::Generate(c.shape, c.bytes);
+  c.mb = doc.text.size() * 2 / 1048576.0;
+  c.lines = doc.lines;
+  std::string bytes;
+  if (c.flag) {
+    bytes.assign("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(doc.text.data()), doc.text.size() * 2);
+  } else {
+    bytes.assign(doc.text.begin(), doc.text.end());  // ASCII
   }
-  ~Terminal() {
-    for (const wchar_t* f : {L"MQL5\\Libraries\\Scrivo.dll", L"terminal64.exe"}) DeleteFileW((root + f).c_str());
-    RemoveDirectoryW((root + L"MQL5\\Libraries").c_str());
-    RemoveDirectoryW(files.c_str());
-    RemoveDirectoryW((root + L"MQL5").c_str());
-    RemoveDirectoryW(root.c_str());
-  }
+  const unsigned long long saved =
+      bytes.size() + (c.shape == Shape::LfOnly ? doc.lines * (c.flag ? 2 : 1) : 0);  // every LF gets its CR
+  const std::wstring files = TestSupport::FilesFolder();
+  TestSupport::WriteBytes(files + kCase + L".ini", bytes);
+  TestSupport::WriteBytes(files + kCase + L".src", bytes);
+  bytes = std::string();
 
-  // Writes the document's file, runs the case in a terminal process and reads its figures.
-  bool Run(Case& c, int runs) {
-    const BenchDocuments::Document doc = BenchDocuments::Generate(c.shape, c.bytes);
-    c.mb = doc.text.size() * 2 / 1048576.0;
-    c.lines = doc.lines;
-    std::string bytes;
-    if (c.flag) {
-      bytes.assign("\xFF\xFE", 2);
-      bytes.append(reinterpret_cast<const char*>(doc.text.data()), doc.text.size() * 2);
-    } else {
-      bytes.assign(doc.text.begin(), doc.text.end());  // ASCII
-    }
-    const size_t unit = c.flag ? 2 : 1;
-    const unsigned long long saved =
-        bytes.size() + (c.shape == Shape::LfOnly ? doc.lines * unit : 0);  // every LF gets its CR
-    const std::wstring name = kCase;
-    bool ok = WriteAll(files + name + L".ini", bytes.data(), bytes.size()) &&
-              WriteAll(files + name + L".src", bytes.data(), bytes.size());
-    bytes.clear();
-    bytes.shrink_to_fit();
-    if (ok) {
-      const std::string label = std::string(BenchDocuments::Name(c.shape)) + (c.flag ? "-utf16-" : "-ansi-") +
-                                (c.bytes >= (10u << 20) ? "10mb" : "1mb");
-      std::wstring command = L"\"" + root + L"terminal64.exe\" --case " + std::wstring(label.begin(), label.end()) +
-                             L" " + std::to_wstring(c.flag) +
-                             L" " + std::to_wstring(runs) + L" " + std::to_wstring(doc.sections) + L" " +
-                             std::to_wstring(saved);
-      STARTUPINFOW si = {};
-      si.cb = sizeof si;
-      PROCESS_INFORMATION pi = {};
-      ok = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, root.c_str(), &si, &pi);
-      if (ok) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        FILE* in = _wfopen((files + name + L".out").c_str(), L"r");
-        Figures& f = c.f;
-        ok = in && std::fscanf(in, "%lf %lf %lf %lf %lf %lf %lf %lf %llu %d", &f.read, &f.profile, &f.open, &f.make,
-                               &f.close, &f.write, &f.workingSetMB, &f.peakMB, &f.closedBytes, &f.faults) == 10;
-        if (in) std::fclose(in);
-      }
-    }
-    for (const wchar_t* ext : {L".ini", L".src", L".out", L".copy"}) DeleteFileW((files + name + ext).c_str());
-    c.done = ok;
-    return ok;
-  }
-
-  bool ready = false;
-
- private:
-  std::wstring root, files;
-};
+  const std::string label =
+      std::string(BenchDocuments::Name(c.shape)) + (c.flag ? "-utf16-" : "-ansi-") + (Large(c) ? "10mb" : "1mb");
+  wchar_t self[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+  TestSupport::HostProcess child(std::wstring(self, n),
+                                 L"--case " + std::wstring(label.begin(), label.end()) + L" " +
+                                     std::to_wstring(c.flag) + L" " +
+                                     std::to_wstring(Large(c) ? kRunsLarge : kRunsSmall) + L" " +
+                                     std::to_wstring(doc.sections) + L" " + std::to_wstring(saved));
+  const std::string out = child.ReadAll();
+  const bool ended = child.Wait(600000) == 0;
+  Figures& f = c.f;
+  const size_t at = out.find("figures ");
+  c.done = ended && at != std::string::npos &&
+           std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %lf %lf %lf %llu %d", &f.read, &f.profile,
+                       &f.open, &f.make, &f.close, &f.write, &f.workingSetMB, &f.peakMB, &f.closedBytes,
+                       &f.faults) == 10;
+  if (!c.done) std::printf("%s", out.c_str());
+  for (const wchar_t* ext : {L".ini", L".src", L".copy"}) DeleteFileW((files + kCase + ext).c_str());
+  return c.done;
+}
 
 void PrintCase(const Case& c) {
   const Figures& f = c.f;
@@ -329,12 +268,6 @@ int RunAll(int argc, wchar_t** argv) {
     }
   if (shapes.empty()) shapes.assign(std::begin(BenchDocuments::kShapes), std::end(BenchDocuments::kShapes));
 
-  const std::wstring dll = ProgramFolder() + L"..\\Scrivo.dll";
-  Terminal terminal(dll);
-  if (!terminal.ready) {
-    std::printf("cannot lay out the terminal folder (is %ls there?)\n", dll.c_str());
-    return 1;
-  }
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   std::printf("dll_bench: Scrivo.dll through its exports, in a terminal folder; %lu logical processors\n",
@@ -354,7 +287,7 @@ int RunAll(int argc, wchar_t** argv) {
     for (int flag : {1, 0})
       for (size_t bytes : {size_t(1) << 20, size_t(10) << 20}) cases.push_back({s, bytes, flag, 0, 0, {}, false});
   for (Case& c : cases) {
-    if (terminal.Run(c, c.bytes >= (10u << 20) ? kRunsLarge : kRunsSmall))
+    if (Run(c))
       PrintCase(c);
     else
       std::printf("%-24s failed\n", Label(c).c_str());
@@ -409,6 +342,7 @@ int RunAll(int argc, wchar_t** argv) {
 }  // namespace
 
 int main() {
+  if (!TestSupport::RunsAsTerminal()) return TestSupport::RunInTerminalFolder();
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argc >= 7 && std::wstring(argv[1]) == L"--case") return RunCase(argv);

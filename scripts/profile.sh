@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Where the time of Open, Make and Close goes: runs dll_bench (built with debug information in
-# build-prof) under perf, cuts the samples of each case's process by the steps dll_bench notes in
+# Where the time of Open, Make and Close goes: runs dll_bench (built as Release is, with debug
+# information and symbols kept, in build-prof) under perf, cuts the samples of each case's process by the steps dll_bench notes in
 # its timeline, and prints for each case and step the share and time of each phase of the engine
 # (the phase of a library call is that of the engine code that ran last), with its top functions.
 #   bash scripts/profile.sh [shape ...]        e.g. bash scripts/profile.sh short one-key
@@ -12,7 +12,7 @@ PROF=$ROOT/build-prof
 command -v perf >/dev/null || { echo "perf is missing: apt-get install linux-perf" >&2; exit 2; }
 bash "$ROOT/scripts/setup.sh"
 cmake -S "$ROOT" -B "$PROF" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS=-g >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -DNDEBUG -g" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$PROF" -j "${JOBS:-$(nproc)}" --target Scrivo dll_bench
 wine_up
 trap wine_down EXIT
