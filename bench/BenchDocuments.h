@@ -1,8 +1,11 @@
 #pragma once
-// Generated INI documents of the shapes the benchmarks of Open, Make and Close use. Every line is
+// Generated INI documents of the shapes the benchmarks of Open, Make and Close use, and the plain
+// file write they compare with. Every line is
 // one the document check accepts as it is, so a document comes back from Close byte for byte
 // (an LF-only one with CR LF line ends). The texts are ASCII: the same text serves an ANSI file
 // and a UTF-16 one.
+#include <windows.h>
+
 #include <cstddef>
 #include <string>
 
@@ -75,6 +78,17 @@ inline Document Generate(Shape shape, size_t utf16Bytes) {
     line(L"[End]");
   }
   return doc;
+}
+
+// Writes `bytes` to a new file as a program writes a file of its own: CreateFileW, one WriteFile,
+// CloseHandle.
+inline bool WriteNewFile(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  return ok && written == bytes.size();
 }
 
 }  // namespace BenchDocuments

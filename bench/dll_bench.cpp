@@ -35,16 +35,6 @@ namespace {
 
 using BenchDocuments::Shape;
 
-// The WriteFile baseline: the bytes to a new file, as a program writes a file of its own.
-bool WriteAll(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
-  return ok && written == bytes.size();
-}
-
 // --- One case, in the terminal's process ----------------------------------------------------------
 
 struct Figures {
@@ -175,7 +165,7 @@ int RunCase(wchar_t** argv) {
     const std::string written = TestSupport::ReadBytes(ini);
     f.closedBytes = written.size();
     if (n != sections || written.size() != saved) ++f.faults;
-    timeline.Time("write", f.write, [&] { WriteAll(files + kCase + L".copy", written); });
+    timeline.Time("write", f.write, [&] { BenchDocuments::WriteNewFile(files + kCase + L".copy", written); });
   }
   timeline.Save();
   std::printf("figures %.9f %.9f %.9f %.9f %.9f %.9f %.3f %.3f %llu %d\n", f.read, f.profile, f.open, f.make, f.close,

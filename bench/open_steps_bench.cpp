@@ -73,22 +73,13 @@ void Print(const char* what, const Step& s, double mb, size_t lines) {
               s.seconds * 1e9 / lines, s.seconds * 1e9 / (mb * 1048576.0), s.allocations, s.bytes / 1048576.0);
 }
 
-bool WriteAll(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
-  return ok && written == bytes.size();
-}
-
 void RunCase(Shape shape, int flag, const std::wstring& folder) {
   const BenchDocuments::Document doc = BenchDocuments::Generate(shape, 10u << 20);
   const double mb = doc.text.size() * 2 / 1048576.0;
   const std::wstring path = folder + L"\\steps.ini";
   const std::string bytes = MT::Tavrin::FileBytes(doc.text, flag);
   const int runs = 4;
-  auto restore = [&] { WriteAll(path, bytes); };
+  auto restore = [&] { BenchDocuments::WriteNewFile(path, bytes); };
 
   MT::Tavrin tav;
   unsigned long long keys = 0, sections = 0;
