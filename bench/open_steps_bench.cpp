@@ -6,16 +6,19 @@
 //
 // Open is MT::Tavrin::Open on an absolute path, followed by Sections(""); its parts are the same
 // members called in turn: the file read (FileHdd::ReadStringW or ReadStringA, which converts the
-// ANSI text), Init (a copy of the text, then Check(false)). Make is Check(false) on the open
-// document; Check(true) is its second line loop with the key checks and the key map alone;
-// ClearNames frees what a check built (Make pays it first, Close through Reset). Close is
-// MT::Tavrin::Close; FileBytes is its conversion of the text to the file's bytes.
+// ANSI text), Init (a copy of the text, then Check(false)), the hash of a copy of the text that
+// Open keeps to tell a changed document. Make is Check(false) on the open document; Check(true) is
+// its second line loop with the key checks and the key map alone; ClearNames frees what a check
+// built (Make pays it first, Close through Reset). Close is MT::Tavrin::Close; FirstUnmapped is its
+// check that the ANSI code page holds the text, FileBytes its conversion of the text to the file's
+// bytes.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -141,14 +144,17 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   const Step toWide = flag ? Step() : Measure(runs, [] {}, [&] {
     MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], static_cast<int>(wide.size()));
   });
+  BOOL usedDefault = FALSE;  // as the library asks: no best-fit characters, and was a default used
   const Step toNarrow = flag ? Step() : Measure(runs, [] {}, [&] {
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &narrow[0],
-                        static_cast<int>(narrow.size()), nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &narrow[0],
+                        static_cast<int>(narrow.size()), nullptr, &usedDefault);
   });
+  const Step unmapped = flag ? Step() : Measure(runs, [] {}, [&] { Utils::CodingStr::FirstUnmapped(text); });
   Utils::Tavrin engine;
   const Step init = Measure(runs, [&] { engine.Reset(); }, [&] { engine.Init(text, L"[]"); });
   std::wstring copy;
   const Step textCopy = Measure(runs, [&] { std::wstring().swap(copy); }, [&] { copy = text; });
+  const Step textHash = Measure(runs, [] {}, [&] { std::hash<std::wstring>{}(engine.Text()); });
   const Step fileBytes = Measure(runs, [] {}, [&] { MT::Tavrin::FileBytes(text, flag); });
   const Step reset = Measure(runs, [&] { engine.Init(text, L"[]"); }, [&] { engine.Reset(); });
 
@@ -162,10 +168,12 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   if (!flag) Print("      MultiByteToWideChar alone, one call", toWide, mb, doc.lines);
   Print("  Init (copy of the text + Check(false))", init, mb, doc.lines);
   Print("    copy of the text", textCopy, mb, doc.lines);
+  Print("  hash of a copy of the text", textHash, mb, doc.lines);
   Print("Make = Check(false), the open document", make, mb, doc.lines);
   Print("  Check(true): 2nd line loop + key map", checkTrue, mb, doc.lines);
   Print("  ClearNames: freeing the names", clearNames, mb, doc.lines);
   Print("Close", close, mb, doc.lines);
+  if (!flag) Print("  FirstUnmapped (the ANSI check)", unmapped, mb, doc.lines);
   Print("  FileBytes", fileBytes, mb, doc.lines);
   if (!flag) Print("    WideCharToMultiByte alone, one call", toNarrow, mb, doc.lines);
   Print("  Reset (engine alone)", reset, mb, doc.lines);

@@ -113,13 +113,18 @@ def symbol(ip, sym, dso):
 PHASES = [
     ("Names::Fill", "key map (mKeys) fill"), ("emplace_hint", "key map (mKeys) fill"),
     ("_M_erase", "freeing names"), ("ClearNames", "freeing names"), ("Tavrin::Reset", "Reset"),
-    ("AcceptKey", "key checks + Names table"), ("Names::Insert", "key checks + Names table"),
+    ("AcceptKey", "key checks + Names table"), ("Names::Find", "key checks + Names table"),
     ("KeyRule", "key checks + Names table"), ("CheckSection", "section checks + mSections"),
     ("Normalise", "line ends (Normalise)"), ("NeedsSplit", "split check (NeedsSplit)"),
     ("LineLoop", "line loops"), ("FindPair", "comment pairing"),
-    ("CodingStr", "file read + conversion + copies"), ("FileHdd", "file read + conversion + copies"),
-    ("MT::Tavrin::Open", "file read + conversion + copies"), ("Tavrin::Init", "file read + conversion + copies"),
-    ("FileBytes", "text copy + file bytes + write"), ("MT::Tavrin::Close", "text copy + file bytes + write"),
+    ("TextHash", "text copy + hash (TextHash)"), ("_Hash_bytes", "text copy + hash (TextHash)"),
+    ("FirstUnmapped", "ANSI check (FirstUnmapped)"),
+    ("FileBytes", "text copy + file bytes + write"), ("ToAnsi", "text copy + file bytes + write"),
+    ("Truncate", "text copy + file bytes + write"), ("FileHdd::_Write", "text copy + file bytes + write"),
+    ("WriteAtBegin", "text copy + file bytes + write"), ("MT::Tavrin::Close", "text copy + file bytes + write"),
+    ("ToUnicode", "file read + conversion + copies"), ("ReadString", "file read + conversion + copies"),
+    ("MT::Tavrin::Open", "file read + conversion + copies"), ("MT::Tavrin::Load", "file read + conversion + copies"),
+    ("Tavrin::Init", "file read + conversion + copies"),
 ]
 FIRST = {"open": "file read + conversion + copies", "make": "freeing names", "close": "text copy + file bytes + write"}
 
