@@ -109,22 +109,24 @@ def symbol(ip, sym, dso):
             return f"{name} {table[1][k] if k >= 0 else '?'}"
     return os.path.basename(dso) + " " + sym
 
-# Phases of the engine, by the functions on the sample's inline chain (first rule that matches).
+# Phases of the engine, by the functions on the sample's inline chain (the first phase, in this
+# order, with a pattern found in a function's name, innermost function first).
 PHASES = [
-    ("Names::Fill", "key map (mKeys) fill"), ("emplace_hint", "key map (mKeys) fill"),
-    ("_M_erase", "freeing names"), ("ClearNames", "freeing names"), ("Tavrin::Reset", "Reset"),
-    ("AcceptKey", "key checks + Names table"), ("Names::Find", "key checks + Names table"),
-    ("KeyRule", "key checks + Names table"), ("CheckSection", "section checks + mSections"),
-    ("Normalise", "line ends (Normalise)"), ("NeedsSplit", "split check (NeedsSplit)"),
-    ("LineLoop", "line loops"), ("FindPair", "comment pairing"),
-    ("TextHash", "text copy + hash (TextHash)"), ("_Hash_bytes", "text copy + hash (TextHash)"),
-    ("FirstUnmapped", "ANSI check (FirstUnmapped)"),
-    ("FileBytes", "text copy + file bytes + write"), ("ToAnsi", "text copy + file bytes + write"),
-    ("Truncate", "text copy + file bytes + write"), ("FileHdd::_Write", "text copy + file bytes + write"),
-    ("WriteAtBegin", "text copy + file bytes + write"), ("MT::Tavrin::Close", "text copy + file bytes + write"),
-    ("ToUnicode", "file read + conversion + copies"), ("ReadString", "file read + conversion + copies"),
-    ("MT::Tavrin::Open", "file read + conversion + copies"), ("MT::Tavrin::Load", "file read + conversion + copies"),
-    ("Tavrin::Init", "file read + conversion + copies"),
+    ("key map (mKeys) fill", ["Names::Fill", "emplace_hint"]),
+    ("freeing names", ["_M_erase", "ClearNames"]),
+    ("Reset", ["Tavrin::Reset"]),
+    ("key checks + Names table", ["AcceptKey", "Names::Find", "KeyRule"]),
+    ("section checks + mSections", ["CheckSection"]),
+    ("line ends (Normalise)", ["Normalise"]),
+    ("split check (NeedsSplit)", ["NeedsSplit"]),
+    ("line loops", ["LineLoop"]),
+    ("comment pairing", ["FindPair"]),
+    ("text copy + hash (TextHash)", ["TextHash", "_Hash_bytes"]),
+    ("ANSI check (FirstUnmapped)", ["FirstUnmapped"]),
+    ("text copy + file bytes + write", ["FileBytes", "ToAnsi", "Truncate", "FileHdd::_Write", "WriteAtBegin",
+                                        "MT::Tavrin::Close"]),
+    ("file read + conversion + copies", ["ToUnicode", "ReadString", "MT::Tavrin::Open", "MT::Tavrin::Load",
+                                         "Tavrin::Init"]),
 ]
 FIRST = {"open": "file read + conversion + copies", "make": "freeing names", "close": "text copy + file bytes + write"}
 
@@ -132,8 +134,8 @@ def phase(ip, now):
     if not (dll_range[0] <= ip < dll_range[1]):
         return now
     for name in chain_of(ip):
-        for pattern, p in PHASES:
-            if pattern in name:
+        for p, patterns in PHASES:
+            if any(pattern in name for pattern in patterns):
                 return p
     return now
 
