@@ -11,6 +11,7 @@
 
 #include "utils/Utils.Checking.h"
 #include "utils/Utils.Error.h"
+#include "utils/Utils.NameTable.h"
 #include "utils/Utils.Strings.h"
 
 namespace Utils {
@@ -488,15 +489,17 @@ struct Tavrin::LineIndex {
   }
 };
 
-// Where an accepted key is registered: its slot in the table and its section's number.
+// Where an accepted key is registered: its section's number, its hash and its slot in the table.
 struct Tavrin::KeyPlace {
-  size_t slot;
   unsigned section;
+  unsigned hash;
+  size_t slot;
 };
 
-// Keys accepted by the running check: repeats are judged on the (section, key) pair. The key
-// characters are kept in one buffer and the pairs in an open-addressing table, so accepting a key
-// costs no allocation of its own.
+// The names of the document: every key line's (section, key) pair in the order registered, the
+// key characters in one buffer, so that registering a key costs no allocation of its own. The
+// running check judges repeats on the pairs through `accepted`; the writers append the keys they
+// add.
 struct Tavrin::Names {
   struct Entry {
     unsigned section;
@@ -504,92 +507,68 @@ struct Tavrin::Names {
     unsigned length;
   };
   std::unordered_map<std::wstring, unsigned> sections{{std::wstring(), 0u}};
+  std::vector<const std::wstring*> sectionNames{&sections.begin()->first};  // by number
   std::wstring lastSection;
   unsigned lastId = 0;
   std::wstring chars;
   std::vector<Entry> entries;
-  std::vector<unsigned> slots = std::vector<unsigned>(64, 0u);  // entry index + 1; 0 empty
+  NameTable accepted;  // the entries of the running check
 
-  static size_t Hash(unsigned section, std::wstring_view key) {
-    unsigned long long h = 1469598103934665603ull ^ section;
-    for (wchar_t c : key) h = (h ^ static_cast<unsigned short>(c)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
   unsigned SectionId(const std::wstring& section) {
     if (section != lastSection) {
-      lastId = sections.emplace(section, static_cast<unsigned>(sections.size())).first->second;
+      const auto it = sections.emplace(section, static_cast<unsigned>(sections.size()));
+      if (it.second) sectionNames.push_back(&it.first->first);
+      lastId = it.first->second;
       lastSection = section;
     }
     return lastId;
   }
-  // Finds the pair: true when it is registered; otherwise `place` is where Put registers it, as
-  // long as nothing else is registered in between.
-  bool Find(const std::wstring& section, std::wstring_view key, KeyPlace& place) {
-    place.section = SectionId(section);
-    if ((entries.size() + 1) * 2 > slots.size()) Grow();
-    const size_t mask = slots.size() - 1;
-    for (size_t i = Hash(place.section, key) & mask;; i = (i + 1) & mask) {
-      const unsigned at = slots[i];
-      if (!at) {
-        place.slot = i;
-        return false;
-      }
-      const Entry& e = entries[at - 1];
-      if (e.section == place.section && Key(e) == key) return true;
-    }
-  }
-  void Put(const KeyPlace& place, std::wstring_view key) {
-    entries.push_back({place.section, static_cast<unsigned>(chars.size()), static_cast<unsigned>(key.size())});
-    chars.append(key.data(), key.size());
-    slots[place.slot] = static_cast<unsigned>(entries.size());
-  }
-  void Grow() {
-    std::vector<unsigned> bigger(slots.size() * 2, 0u);
-    const size_t mask = bigger.size() - 1;
-    for (unsigned k = 0; k < entries.size(); ++k) {
-      size_t i = Hash(entries[k].section, Key(entries[k])) & mask;
-      while (bigger[i]) i = (i + 1) & mask;
-      bigger[i] = k + 1;
-    }
-    slots.swap(bigger);
-  }
   std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
 
-  // Fills `keys` with section name + key name of every entry, counting the pairs that join to the
-  // same entry. The entries of one section stand together; each such run is sorted and inserted
-  // with hints.
-  void Fill(std::map<std::wstring, int>& keys) const {
-    std::vector<std::wstring_view> names(sections.size());
-    for (const auto& kv : sections) names[kv.second] = kv.first;
-    std::vector<unsigned> run;
-    for (size_t i = 0; i < entries.size();) {
-      size_t j = i;
-      while (j < entries.size() && entries[j].section == entries[i].section) ++j;
-      run.resize(j - i);
-      for (size_t k = i; k < j; ++k) run[k - i] = static_cast<unsigned>(k);
-      std::sort(run.begin(), run.end(), [&](unsigned x, unsigned y) { return Key(entries[x]) < Key(entries[y]); });
-      const std::wstring_view section = names[entries[i].section];
-      auto it = keys.end();
-      for (unsigned k : run) {
-        std::wstring entry;
-        entry.reserve(section.size() + entries[k].length);
-        entry.append(section.data(), section.size());
-        entry.append(chars.data() + entries[k].offset, entries[k].length);
-        it = it == keys.end() ? keys.emplace(std::move(entry), 0).first
-                              : keys.emplace_hint(std::next(it), std::move(entry), 0);
-        ++it->second;
-      }
-      i = j;
+  // Whether the check accepted the pair already; otherwise `place` is where Put registers it.
+  bool Find(const std::wstring& section, std::wstring_view key, KeyPlace& place) {
+    place.section = SectionId(section);
+    place.hash = NameHash(place.section, key);
+    bool found;
+    place.slot = accepted.Find(
+        place.hash, [&](unsigned n) { return entries[n].section == place.section && Key(entries[n]) == key; }, found);
+    return found;
+  }
+  void Put(const KeyPlace& place, std::wstring_view key) {
+    accepted.Put(place.slot, place.hash, static_cast<unsigned>(entries.size()));
+    Add(place.section, key);
+  }
+  void Add(unsigned section, std::wstring_view key) {
+    entries.push_back({section, static_cast<unsigned>(chars.size()), static_cast<unsigned>(key.size())});
+    chars.append(key.data(), key.size());
+  }
+
+  // The number of entries whose section name followed by the key name holds `text`.
+  unsigned long long Count(std::wstring_view text) const {
+    if (text.empty()) return entries.size();
+    unsigned long long n = 0;
+    std::wstring joined;
+    for (const Entry& e : entries) {
+      joined.assign(*sectionNames[e.section]);
+      joined.append(Key(e));
+      if (joined.find(text.data(), 0, text.size()) != std::wstring::npos) ++n;
     }
+    return n;
+  }
+  // Section name + key name of every entry, with the number of entries that join to it.
+  std::map<std::wstring, int> Joined() const {
+    std::map<std::wstring, int> keys;
+    for (const Entry& e : entries) ++keys[*sectionNames[e.section] + std::wstring(Key(e))];
+    return keys;
   }
   void Clear() {
     sections.clear();
-    sections.emplace(std::wstring(), 0u);
+    sectionNames.assign(1, &sections.emplace(std::wstring(), 0u).first->first);
     lastSection.clear();
     lastId = 0;
     chars.clear();
     entries.clear();
-    std::fill(slots.begin(), slots.end(), 0u);
+    accepted.Clear();
   }
 };
 
@@ -612,16 +591,14 @@ void Tavrin::Reset() {
   std::wstring().swap(sSpare);
   sSection.clear();
   sTags.clear();
-  mKeys.clear();
   mSections.clear();
-  pNames->Clear();
+  pNames.reset(new Names);
   *pIndex = LineIndex();
   Touched();
 }
 
 void Tavrin::ClearNames() {
   sSection.clear();
-  mKeys.clear();
   mSections.clear();
   pNames->Clear();
 }
@@ -630,8 +607,8 @@ void Tavrin::ClearText() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   sText.clear();
   Touched();
-  mKeys.clear();
   mSections.clear();
+  pNames->Clear();
 }
 
 std::wstring Tavrin::Text() {
@@ -838,7 +815,6 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       sSpare.swap(spare);
     }
     Touched();
-    if (validate) pNames->Fill(mKeys);
   };
 
   try {
@@ -1256,15 +1232,17 @@ std::wstring Tavrin::NameSectionByIndex(const unsigned long long index) {
   return it->first;
 }
 
+std::map<std::wstring, int> Tavrin::KeyNames() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  return pNames->Joined();
+}
+
 unsigned long long Tavrin::Keys(const std::wstring& text) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  if (text.empty() && mKeys.empty()) return Check(false);
-  if (mKeys.empty())
+  if (text.empty() && pNames->entries.empty()) return Check(false);
+  if (pNames->entries.empty())
     SCRIVO_THROW(L"", L"Имена ключей отсутствуют.\r\nВозможно парсер не был применён.", false);
-  unsigned long long n = 0;
-  for (const auto& e : mKeys)
-    if (text.empty() || e.first.find(text) != std::wstring::npos) n += static_cast<unsigned long long>(e.second);
-  return n;
+  return pNames->Count(text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1438,7 +1416,7 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     }
   }
   Edit(at, 0, {end, key, L"=", value, L"\r\n"});
-  ++mKeys[(r.nSectionEnd != kNone ? sSection : std::wstring()) + key];
+  pNames->Add(r.nSectionEnd != kNone ? pNames->SectionId(sSection) : 0u, key);
 }
 
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {

@@ -91,6 +91,9 @@ class Tavrin : public virtual Smart::Base {
   unsigned long long Keys(const std::wstring& text);
   unsigned long long Sections(const std::wstring& prefix);
   std::wstring NameSectionByIndex(const unsigned long long index);
+  // Section name + key name of every key line the names hold, with the number of (section, key)
+  // pairs that join to the same text (key C of section AB and key BC of section A both give "ABC").
+  std::map<std::wstring, int> KeyNames();
 
   // --- Writers (change the text, the current section and the names) ----------------------------
   // A write that the next validation would refuse, cut or read otherwise (line breaks, NUL, blanks
@@ -110,9 +113,6 @@ class Tavrin : public virtual Smart::Base {
   unsigned long long nVariant;  // pair in use; (u64)-1 none chosen yet
   std::wstring sSection;        // current section; empty: none
   std::wstring sTags;           // tag characters in pairs (opening, closing; ' ' = none)
-  // Section name + key name of every key line of the text, with the number of (section, key) pairs
-  // that join to the same entry (key C of section AB and key BC of section A both give "ABC").
-  std::map<std::wstring, int> mKeys;
   std::map<std::wstring, int> mSections;  // names of the header lines of the text (value 1)
   Sync::CriticalSection cs;               // the document lock
 
