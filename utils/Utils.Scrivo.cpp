@@ -498,8 +498,9 @@ struct Tavrin::KeyPlace {
 
 // The names of the document: every key line's (section, key) pair in the order registered, the
 // key characters in one buffer, so that registering a key costs no allocation of its own. The
-// running check judges repeats on the pairs through `accepted`; the writers append the keys they
-// add.
+// running check judges repeats on the pairs: a section's key lines stand together (its name is
+// accepted once), so one small table serves the section in hand and only the keys outside every
+// section need a table for the whole text. The writers append the keys they add.
 struct Tavrin::Names {
   struct Entry {
     unsigned section;
@@ -512,7 +513,10 @@ struct Tavrin::Names {
   unsigned lastId = 0;
   std::wstring chars;
   std::vector<Entry> entries;
-  NameTable accepted;  // the entries of the running check
+  size_t checked = 0;   // entries of the last check: the first ones
+  NameTable outside;    // the running check's keys outside every section
+  NameTable inSection;  // its keys of section `tableSection`
+  unsigned tableSection = 0;
 
   unsigned SectionId(const std::wstring& section) {
     if (section != lastSection) {
@@ -525,18 +529,35 @@ struct Tavrin::Names {
   }
   std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
 
-  // Whether the check accepted the pair already; otherwise `place` is where Put registers it.
+  NameTable& Table(unsigned section) {
+    if (section == 0) return outside;
+    if (section != tableSection) {
+      inSection.Clear();
+      tableSection = section;
+    }
+    return inSection;
+  }
+  // Whether the running check accepted the pair already; otherwise `place` is where Put registers it.
   bool Find(const std::wstring& section, std::wstring_view key, KeyPlace& place) {
     place.section = SectionId(section);
     place.hash = NameHash(place.section, key);
     bool found;
-    place.slot = accepted.Find(
+    place.slot = Table(place.section).Find(
         place.hash, [&](unsigned n) { return entries[n].section == place.section && Key(entries[n]) == key; }, found);
     return found;
   }
   void Put(const KeyPlace& place, std::wstring_view key) {
-    accepted.Put(place.slot, place.hash, static_cast<unsigned>(entries.size()));
+    Table(place.section).Put(place.slot, place.hash, static_cast<unsigned>(entries.size()));
     Add(place.section, key);
+    checked = entries.size();
+  }
+  // Whether the last check accepted the pair, for a key check outside a check: a plain search.
+  bool Accepted(const std::wstring& section, std::wstring_view key) const {
+    const auto it = sections.find(section);
+    if (it == sections.end()) return false;
+    for (size_t n = 0; n < checked; ++n)
+      if (entries[n].section == it->second && Key(entries[n]) == key) return true;
+    return false;
   }
   void Add(unsigned section, std::wstring_view key) {
     entries.push_back({section, static_cast<unsigned>(chars.size()), static_cast<unsigned>(key.size())});
@@ -568,7 +589,10 @@ struct Tavrin::Names {
     lastId = 0;
     chars.clear();
     entries.clear();
-    accepted.Clear();
+    checked = 0;
+    outside.Clear();
+    inSection.Clear();
+    tableSection = 0;
   }
 };
 
@@ -915,7 +939,7 @@ unsigned long long Tavrin::LineLoop(bool validate) {
         // Only a line whose key and value both pass registers its key.
         const std::wstring_view key(line, static_cast<size_t>(eq - line));
         KeyPlace place;
-        accepted = AcceptKey(key, place);
+        accepted = AcceptKey(key, &place);
         if (accepted && !ValueAllowed(eq + 1, len - key.size() - 1))
           accepted = CheckValue(std::wstring(eq + 1, len - key.size() - 1));
         if (accepted) pNames->Put(place, key);
@@ -1096,19 +1120,16 @@ std::wstring ValueRuleFault(const std::wstring& value) {
 
 }  // namespace
 
-bool Tavrin::CheckKey(const std::wstring& key) {
-  KeyPlace place;
-  return AcceptKey(key, place);
-}
+bool Tavrin::CheckKey(const std::wstring& key) { return AcceptKey(key, nullptr); }
 
-bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace& place) {
+bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace* place) {
   static const wchar_t* const caption = L"Utils::Tavrin::CheckKey";
   const int rule = KeyRule(key);
   if (rule) {
     Warn(KeyRuleMessage(rule, std::wstring(key), sSection), caption);
     return false;
   }
-  if (pNames->Find(sSection, key, place)) {
+  if (place ? pNames->Find(sSection, key, *place) : pNames->Accepted(sSection, key)) {
     Warn(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
     return false;
   }

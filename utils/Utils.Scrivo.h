@@ -130,8 +130,10 @@ class Tavrin : public virtual Smart::Base {
   struct KeyPlace;   // where a key would be registered
 
   unsigned long long LineLoop(bool validate);
-  // CheckKey without a copy of the key; `place` tells where it would be registered.
-  bool AcceptKey(std::wstring_view key, KeyPlace& place);
+  // CheckKey without a copy of the key. With `place` the repeats are judged on the keys of the
+  // running check, and `place` tells where the key would be registered; without, on those of the
+  // last check.
+  bool AcceptKey(std::wstring_view key, KeyPlace* place);
   void Normalise();
   LineIndex& Index();
   // Header line of `name`: its number among the header lines, or (u64)-1.
