@@ -167,19 +167,24 @@ size_t CommentMarks(const wchar_t* p, size_t n) {
   return marks;
 }
 
-// The pairing of "/*" and "*/" that a check demands of the whole text.
-bool CommentsPaired(const std::wstring& a) {
-  size_t open = FindPairIn(a, 0, L'/', L'*'), close = FindPairIn(a, 0, L'*', L'/');
-  if (open == std::wstring::npos) return close == std::wstring::npos;
-  if (close == std::wstring::npos || open > close) return false;
-  while (close + 2 < a.size()) {
-    open = FindPairIn(a, close + 2, L'/', L'*');
-    close = FindPairIn(a, close + 2, L'*', L'/');
-    if (open == std::wstring::npos) return close == std::wstring::npos;
-    if (close == std::wstring::npos || open > close) return false;
+// The refusal of a text whose "/*" and "*/" do not pair up, each "*/" after its "/*" (every mark
+// counts, in comments and values too); empty when they pair.
+std::wstring PairingFault(const std::wstring& a) {
+  for (size_t from = 0;;) {
+    const size_t open = FindPairIn(a, from, L'/', L'*'), close = FindPairIn(a, from, L'*', L'/');
+    const wchar_t* const which = from == 0 ? L"первый " : L"";
+    if (open != std::wstring::npos && close == std::wstring::npos)
+      return std::wstring(L"Не согласован ") + which + L"открывающий комментарий (/*) в позиции " + Dec(open) +
+             L". Отсутствует к нему закрывающий комментарий (*/).";
+    if (close != std::wstring::npos && (open == std::wstring::npos || open > close))
+      return std::wstring(L"Не согласован ") + which + L"закрывающий комментарий (*/) в позиции " + Dec(close) +
+             L". Отсутствует к нему открывающий комментарий (/*).";
+    if (open == std::wstring::npos || close + 2 >= a.size()) return std::wstring();
+    from = close + 2;
   }
-  return true;
 }
+
+inline bool CommentsPaired(const std::wstring& a) { return PairingFault(a).empty(); }
 
 // Whether replacing [at, at + n) of `text` by `with` would unpair its comment marks.
 bool UnpairsComments(const std::wstring& text, size_t at, size_t n, std::wstring_view a, std::wstring_view b = {},
@@ -703,119 +708,88 @@ unsigned long long Tavrin::Check(bool validate) {
   ClearNames();
   if (validate) {
     if (sText.empty()) return 0;  // only empty lines were left: an empty document
-    const unsigned long long count = LineLoop(true);
-    std::wstring().swap(sSpare);
-    if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
-    return count;
+  } else {
+    if (sText.empty()) SCRIVO_THROW(L"", L"Отсутствует текст.", false);
+    Normalise();
+    const std::wstring fault = PairingFault(sText);
+    if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+    SplitComments();
   }
-  if (sText.empty()) SCRIVO_THROW(L"", L"Отсутствует текст.", false);
-  Normalise();
-
-  // Comment pairing over the whole text.
-  {
-    const std::wstring& a = sText;
-    size_t open = FindPairIn(a, 0, L'/', L'*'), close = FindPairIn(a, 0, L'*', L'/');
-    if (open != std::wstring::npos && close == std::wstring::npos)
-      SCRIVO_THROW(L"",
-                   L"Не согласован первый открывающий комментарий (/*) в позиции " + Dec(open) +
-                       L". Отсутствует к нему закрывающий комментарий (*/).",
-                   false);
-    if (close != std::wstring::npos && (open == std::wstring::npos || open > close))
-      SCRIVO_THROW(L"",
-                   L"Не согласован первый закрывающий комментарий (*/) в позиции " + Dec(close) +
-                       L". Отсутствует к нему открывающий комментарий (/*).",
-                   false);
-    if (open != std::wstring::npos) {
-      while (close + 2 < a.size()) {
-        open = FindPairIn(a, close + 2, L'/', L'*');
-        close = FindPairIn(a, close + 2, L'*', L'/');
-        if (open != std::wstring::npos && close == std::wstring::npos)
-          SCRIVO_THROW(L"",
-                       L"Не согласован открывающий комментарий (/*) в позиции " + Dec(open) +
-                           L". Отсутствует к нему закрывающий комментарий (*/).",
-                       false);
-        if (close != std::wstring::npos && (open == std::wstring::npos || open > close))
-          SCRIVO_THROW(L"",
-                       L"Не согласован закрывающий комментарий (*/) в позиции " + Dec(close) +
-                           L". Отсутствует к нему открывающий комментарий (/*).",
-                       false);
-        if (open == std::wstring::npos) break;
-      }
-    }
-  }
-
-  // From line 2 on: "//" and "/*" begin a line, "*/" ends one, and lines lose their leading
-  // spaces and tabs.
-  if (NeedsSplit(sText)) {
-    const std::wstring& a = sText;
-    const size_t n = a.size();
-    const wchar_t* d = a.data();
-    size_t first;
-    LineEnd(a, 0, first);
-    std::wstring& b = sSpare;
-    b.clear();
-    b.reserve(n + n / 16 + 16);
-    b.append(d, first);
-    wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before leading blanks are cut
-    bool lineStart = true;
-    size_t i = first;
-    while (i < n) {
-      if (lineStart) {
-        while (i < n && (d[i] == L' ' || d[i] == L'\t')) {
-          q2 = q1;
-          q1 = d[i++];
-        }
-        lineStart = false;
-        if (i == n) break;
-      }
-      const size_t j = i + FindSplitPoint(d + i, n - i);
-      if (j > i) {
-        b.append(d + i, j - i);
-        q2 = j - i >= 2 ? d[j - 2] : q1;
-        q1 = d[j - 1];
-        i = j;
-        if (i == n) break;
-      }
-      const wchar_t c = d[i];
-      if (c == L'\n') {
-        b.push_back(c);
-        q2 = q1;
-        q1 = c;
-        lineStart = true;
-        ++i;
-      } else if (c == L'/' && i + 1 < n && (d[i + 1] == L'/' || d[i + 1] == L'*')) {
-        if (!(q2 == L'\r' && q1 == L'\n')) b += L"\r\n";
-        b.push_back(c);
-        q2 = L'\n';
-        q1 = c;
-        ++i;
-      } else if (c == L'*' && i + 1 < n && d[i + 1] == L'/') {
-        b += L"*/";
-        q2 = L'*';
-        q1 = L'/';
-        i += 2;
-        if (!(i + 1 < n && d[i] == L'\r' && d[i + 1] == L'\n')) {
-          b += L" \r\n";
-          q2 = L'\r';
-          q1 = L'\n';
-          lineStart = true;
-        }
-      } else {
-        b.push_back(c);
-        q2 = q1;
-        q1 = c;
-        ++i;
-      }
-    }
-    sText.swap(b);
-    Touched();
-  }
-
-  if (LineLoop(false) == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
-  return Check(true);
+  const unsigned long long count = LineLoop(!validate);
+  std::wstring().swap(sSpare);
+  if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
+  return count;
 }
 
-unsigned long long Tavrin::LineLoop(bool validate) {
+// From line 2 on: "//" and "/*" begin a line, "*/" ends one, and lines lose their leading spaces
+// and tabs.
+void Tavrin::SplitComments() {
+  if (!NeedsSplit(sText)) return;
+  const std::wstring& a = sText;
+  const size_t n = a.size();
+  const wchar_t* d = a.data();
+  size_t first;
+  LineEnd(a, 0, first);
+  std::wstring& b = sSpare;
+  b.clear();
+  b.reserve(n + n / 16 + 16);
+  b.append(d, first);
+  wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before leading blanks are cut
+  bool lineStart = true;
+  size_t i = first;
+  while (i < n) {
+    if (lineStart) {
+      while (i < n && (d[i] == L' ' || d[i] == L'\t')) {
+        q2 = q1;
+        q1 = d[i++];
+      }
+      lineStart = false;
+      if (i == n) break;
+    }
+    const size_t j = i + FindSplitPoint(d + i, n - i);
+    if (j > i) {
+      b.append(d + i, j - i);
+      q2 = j - i >= 2 ? d[j - 2] : q1;
+      q1 = d[j - 1];
+      i = j;
+      if (i == n) break;
+    }
+    const wchar_t c = d[i];
+    if (c == L'\n') {
+      b.push_back(c);
+      q2 = q1;
+      q1 = c;
+      lineStart = true;
+      ++i;
+    } else if (c == L'/' && i + 1 < n && (d[i + 1] == L'/' || d[i + 1] == L'*')) {
+      if (!(q2 == L'\r' && q1 == L'\n')) b += L"\r\n";
+      b.push_back(c);
+      q2 = L'\n';
+      q1 = c;
+      ++i;
+    } else if (c == L'*' && i + 1 < n && d[i + 1] == L'/') {
+      b += L"*/";
+      q2 = L'*';
+      q1 = L'/';
+      i += 2;
+      if (!(i + 1 < n && d[i] == L'\r' && d[i + 1] == L'\n')) {
+        b += L" \r\n";
+        q2 = L'\r';
+        q1 = L'\n';
+        lineStart = true;
+      }
+    } else {
+      b.push_back(c);
+      q2 = q1;
+      q1 = c;
+      ++i;
+    }
+  }
+  sText.swap(b);
+  Touched();
+}
+
+unsigned long long Tavrin::LineLoop(bool asKept) {
   std::wstring x;  // the input; its buffer is the spare afterwards
   x.swap(sText);
   Touched();
@@ -827,8 +801,14 @@ unsigned long long Tavrin::LineLoop(bool validate) {
   unsigned long long count = 0;
   bool haveTags = false;
   wchar_t open = 0, close = L' ';
+  std::wstring keptKey;  // a key name without its blanks
+  // The boxes of the key and value checks of a loop on the lines as kept wait for its end: they
+  // follow those of the section checks, as if the keys were checked in a pass of their own.
+  std::vector<std::pair<std::wstring, const wchar_t*>> held;
+  pHeldBoxes = asKept ? &held : nullptr;
 
   auto finish = [&]() {
+    pHeldBoxes = nullptr;
     if (pos < n) y.Append(x.data() + pos, n - pos);
     if (y.copied) {
       sText.swap(spare);
@@ -934,52 +914,57 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       }
 
       const wchar_t* eq = ls.eq == len ? nullptr : line + ls.eq;
-      bool accepted = eq && eq != line;
-      if (accepted && validate) {
-        // Only a line whose key and value both pass registers its key.
-        const std::wstring_view key(line, static_cast<size_t>(eq - line));
-        KeyPlace place;
-        accepted = AcceptKey(key, &place);
-        if (accepted && !ValueAllowed(eq + 1, len - key.size() - 1))
-          accepted = CheckValue(std::wstring(eq + 1, len - key.size() - 1));
-        if (accepted) pNames->Put(place, key);
-      }
-      if (!accepted) {
+      if (!eq || eq == line) {  // no key line: a comment
         y.Append(L"// ", 3);
         y.Append(line, next - pos);
         if (next == end) y.Append(L"\r\n", 2);
         pos = next;
         continue;
       }
-      const size_t keyStart = y.Size();
-      for (const wchar_t* p = line; p < eq;) {
-        const wchar_t* q = p;
-        while (q < eq && *q != L' ' && *q != L'\t') ++q;
-        y.Append(p, static_cast<size_t>(q - p));
-        p = q < eq ? q + 1 : q;
+      // The line as it is kept: the blanks of the key name deleted, unless that joins a comment
+      // mark or makes the name begin one (such a name fails the key check anyway); the value cut at
+      // its first NUL, unless the cut drops a comment mark (the marks must stay paired for the next
+      // check), then its blanks cut at both ends.
+      const std::wstring_view rawKey(line, static_cast<size_t>(eq - line));
+      const std::wstring_view rawValue(eq + 1, len - rawKey.size() - 1);
+      std::wstring_view key = rawKey, value = rawValue;
+      if (FindAny(rawKey.data(), rawKey.size(), L' ', L'\t', L'\t') != rawKey.size()) {
+        keptKey.clear();
+        for (wchar_t c : rawKey)
+          if (c != L' ' && c != L'\t') keptKey.push_back(c);
+        if (CommentMarks(keptKey.data(), keptKey.size()) == CommentMarks(rawKey.data(), rawKey.size()) &&
+            !(keptKey.size() >= 2 && keptKey[0] == L'/' && (keptKey[1] == L'/' || keptKey[1] == L'*')))
+          key = keptKey;
       }
-      const size_t kept = y.Size() - keyStart;
-      const wchar_t* written = y.Data() + keyStart;
-      if (kept != static_cast<size_t>(eq - line) &&
-          (CommentMarks(written, kept) > CommentMarks(line, static_cast<size_t>(eq - line)) ||
-           (kept >= 2 && written[0] == L'/' && (written[1] == L'/' || written[1] == L'*')))) {
-        // The same for the blanks of a key name; such a name fails the key check anyway.
-        y.Shrink(keyStart);
-        y.Append(line, static_cast<size_t>(eq - line));
-      }
-      y.Push(L'=');
-      // The value is cut at its first NUL, then its blanks are cut at both ends. A cut that would
-      // drop a comment mark is not made: the marks must stay paired for the next check.
-      std::wstring_view v(eq + 1, static_cast<size_t>(line + len - eq - 1));
       if (ls.nul != len) {
-        const size_t cut = ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(v.data(), v.size(), L'\0');
-        if (cut < v.size() && !CommentMarks(v.data() + cut, v.size() - cut)) v = v.substr(0, cut);
+        const size_t cut = ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(value.data(), value.size(), L'\0');
+        if (cut < value.size() && !CommentMarks(value.data() + cut, value.size() - cut)) value = value.substr(0, cut);
       }
-      while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
-      while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
-      y.Append(v.data(), v.size());
-      y.Append(L"\r\n", 2);
-      ++count;
+      while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+      while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+
+      // Only a line whose key and value both pass registers its key; a refused line is kept as a
+      // comment. A key name of blanks alone leaves "=" first: no key line, and no box.
+      const std::wstring_view checkedKey = asKept ? key : rawKey, checkedValue = asKept ? value : rawValue;
+      KeyPlace place;
+      const bool accepted = !checkedKey.empty() && AcceptKey(checkedKey, &place) &&
+                            (ValueAllowed(checkedValue.data(), checkedValue.size()) ||
+                             CheckValue(std::wstring(checkedValue)));
+      if (accepted) {
+        pNames->Put(place, checkedKey);
+        ++count;
+      } else {
+        y.Append(L"// ", 3);
+      }
+      if (accepted || asKept) {
+        y.Append(key.data(), key.size());
+        y.Push(L'=');
+        y.Append(value.data(), value.size());
+        y.Append(L"\r\n", 2);
+      } else {
+        y.Append(line, next - pos);
+        if (next == end) y.Append(L"\r\n", 2);
+      }
       pos = next;
     }
   } catch (...) {
@@ -987,7 +972,15 @@ unsigned long long Tavrin::LineLoop(bool validate) {
     throw;
   }
   finish();
+  for (const auto& box : held) Warn(box.first, box.second);
   return count;
+}
+
+void Tavrin::Box(const std::wstring& text, const wchar_t* caption) {
+  if (pHeldBoxes)
+    pHeldBoxes->emplace_back(text, caption);
+  else
+    Warn(text, caption);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1126,11 +1119,11 @@ bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace* place) {
   static const wchar_t* const caption = L"Utils::Tavrin::CheckKey";
   const int rule = KeyRule(key);
   if (rule) {
-    Warn(KeyRuleMessage(rule, std::wstring(key), sSection), caption);
+    Box(KeyRuleMessage(rule, std::wstring(key), sSection), caption);
     return false;
   }
   if (place ? pNames->Find(sSection, key, *place) : pNames->Accepted(sSection, key)) {
-    Warn(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
+    Box(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
     return false;
   }
   return true;
@@ -1139,7 +1132,7 @@ bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace* place) {
 bool Tavrin::CheckValue(const std::wstring& value) {
   const std::wstring fault = ValueRuleFault(value);
   if (fault.empty()) return true;
-  Warn(fault, L"Utils::Tavrin::CheckValue");
+  Box(fault, L"Utils::Tavrin::CheckValue");
   return false;
 }
 

@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "utils/Utils.Smart.h"
 #include "utils/Utils.Synchronize.h"
@@ -59,9 +61,9 @@ class Tavrin : public virtual Smart::Base {
   // Installs text and tag list (kept even when the tag list is refused), then validates a
   // non-empty text with Check(false).
   void Init(const std::wstring& text, const std::wstring& tags);
-  // validate false: normalise line ends and comments, then the line loop without key checks, then
-  // Check(true). validate true: the line loop with the key checks. Returns the accepted key lines.
-  // No lock: the caller holds cs.
+  // validate false: normalises the line ends, checks that the comment marks pair up, splits the
+  // lines at them, then runs the line loop on the lines as kept. validate true: the line loop on the
+  // lines as they stand. Returns the accepted key lines. No lock: the caller holds cs.
   unsigned long long Check(bool validate);
   // Empties the text and the names; the tags, the pair in use and the current section stay.
   void ClearText();
@@ -129,12 +131,19 @@ class Tavrin : public virtual Smart::Base {
   struct Names;      // (section, key) pairs accepted by the running check
   struct KeyPlace;   // where a key would be registered
 
-  unsigned long long LineLoop(bool validate);
+  // Every line decided, refused ones made comments, the names registered; (u64)-1: a "/*" line
+  // without "*/". asKept: the key and value checks judge a key line as it is kept (its key name
+  // without blanks, its value cut) and their boxes come after the loop, after those of the section
+  // checks; otherwise they judge it as it stands.
+  unsigned long long LineLoop(bool asKept);
   // CheckKey without a copy of the key. With `place` the repeats are judged on the keys of the
   // running check, and `place` tells where the key would be registered; without, on those of the
   // last check.
   bool AcceptKey(std::wstring_view key, KeyPlace* place);
-  void Normalise();
+  void Normalise();     // lone CR and LF become CR LF; CR LF at the end
+  void SplitComments();  // from line 2 on, comment marks begin or end lines; no leading blanks
+  // Shows a box of the key and value checks, or holds it for the running line loop.
+  void Box(const std::wstring& text, const wchar_t* caption);
   LineIndex& Index();
   // Header line of `name`: its number among the header lines, or (u64)-1.
   unsigned long long FindHeaderLine(const std::wstring& name);
@@ -147,6 +156,7 @@ class Tavrin : public virtual Smart::Base {
   std::wstring sSpare;  // the other buffer of a running check
   std::unique_ptr<LineIndex> pIndex;
   std::unique_ptr<Names> pNames;
+  std::vector<std::pair<std::wstring, const wchar_t*>>* pHeldBoxes = nullptr;  // see LineLoop
 };
 
 }  // namespace Utils
