@@ -61,7 +61,7 @@ std::wstring AsReopened(const std::wstring& text) {
 void ExpectRefused(Tavrin& doc, const std::function<void()>& call, const std::wstring& message) {
   const std::wstring text = doc.Text(), section = doc.sSection, tags = doc.sTags;
   const unsigned long long variant = doc.nVariant;
-  const auto sections = doc.mSections;
+  const auto sections = doc.SectionNames();
   const auto keys = doc.KeyNames();
   const std::wstring report = Thrown(call);
   EXPECT_TRUE(Has(report, message)) << std::string(report.begin(), report.end());
@@ -69,7 +69,7 @@ void ExpectRefused(Tavrin& doc, const std::function<void()>& call, const std::ws
   EXPECT_EQ(doc.sSection, section);
   EXPECT_EQ(doc.sTags, tags);
   EXPECT_EQ(doc.nVariant, variant);
-  EXPECT_EQ(doc.mSections, sections);
+  EXPECT_EQ(doc.SectionNames(), sections);
   EXPECT_EQ(doc.KeyNames(), keys);
 }
 
@@ -211,7 +211,7 @@ TEST(EngineCheck, IdempotentOnEveryGoldenRow) {
 TEST(EngineCheck, RegistriesAndCurrentSection) {
   Tavrin doc;
   doc.Init(L"[Main]\r\na=1\r\n[End]\r\nb=2\r\n[Market]\r\nc=3\r\n", L"[]");
-  EXPECT_EQ(doc.mSections, (std::map<std::wstring, int>{{L"Main", 1}, {L"Market", 1}}));
+  EXPECT_EQ(doc.SectionNames(), (std::map<std::wstring, int>{{L"Main", 1}, {L"Market", 1}}));
   EXPECT_EQ(doc.KeyNames(), (std::map<std::wstring, int>{{L"Maina", 1}, {L"b", 1}, {L"Marketc", 1}}));
   EXPECT_EQ(doc.sSection, L"Market");
   EXPECT_EQ(doc.nVariant, 0u);
@@ -1127,7 +1127,7 @@ TEST(EngineRoundTrip, WritesReopenAsWrittenOrAreRefused) {
     Tavrin again;
     again.Init(doc.Text(), row.tags);
     EXPECT_EQ(again.Text(), AsReopened(doc.Text()));
-    EXPECT_EQ(again.mSections, doc.mSections);
+    EXPECT_EQ(again.SectionNames(), doc.SectionNames());
     EXPECT_EQ(again.KeyNames(), doc.KeyNames());
     EXPECT_EQ(boxes.Count(), 0u);
   }
@@ -1213,7 +1213,7 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
         const bool byCheck = name.empty() || (name == L"End" && r.sSection.empty()) ||
                              (name != L"End" && (name.find(open) != std::wstring::npos ||
                                                  (close != L' ' && name.find(close) != std::wstring::npos) ||
-                                                 r.mSections.count(name)));
+                                                 r.IsSection(name)));
         if (byCheck) {
           accepted = r.CheckSection(name);
         } else {
@@ -1382,7 +1382,7 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
     EXPECT_EQ(doc.Text(), expected);
     EXPECT_EQ(doc.nVariant, model.nVariant);
     EXPECT_EQ(doc.sSection, model.sSection);
-    EXPECT_EQ(doc.mSections, model.mSections);
+    EXPECT_EQ(doc.SectionNames(), model.SectionNames());
     EXPECT_EQ(doc.KeyNames(), modelKeys);
     ASSERT_EQ(docBoxes.size(), modelBoxes.size());
     for (size_t i = 0; i < docBoxes.size(); ++i) {
@@ -1409,7 +1409,7 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
       }
       EXPECT_EQ(reopened.Text(), once);
       EXPECT_EQ(reopened.KeyNames(), doc.KeyNames());
-      EXPECT_EQ(reopened.mSections, doc.mSections);
+      EXPECT_EQ(reopened.SectionNames(), doc.SectionNames());
       EXPECT_EQ(reopened.nVariant, doc.nVariant);
       EXPECT_EQ(boxes.Count(), 0u);
     }
@@ -1618,7 +1618,7 @@ TEST(EngineModel, RandomWritesReadBack) {
     for (int op = 0; op < 40 && !HasFailure(); ++op) {
       const std::wstring before = doc.Text(), section = doc.sSection, tagsBefore = doc.sTags;
       const unsigned long long variant = doc.nVariant;
-      const auto sections = doc.mSections;
+      const auto sections = doc.SectionNames();
       const auto keyNames = doc.KeyNames();
       // The text as every writer finds it: given its final line end.
       const std::wstring base = before.empty() ? L"\r\n" : before;
@@ -1683,7 +1683,7 @@ TEST(EngineModel, RandomWritesReadBack) {
         EXPECT_EQ(doc.sSection, section);
         EXPECT_EQ(doc.sTags, tagsBefore);
         EXPECT_EQ(doc.nVariant, variant);
-        EXPECT_EQ(doc.mSections, sections);
+        EXPECT_EQ(doc.SectionNames(), sections);
         EXPECT_EQ(doc.KeyNames(), keyNames);
         continue;
       }
@@ -1716,7 +1716,7 @@ TEST(EngineModel, RandomWritesReadBack) {
       }
       EXPECT_EQ(boxes.Count(), 0u);
       EXPECT_EQ(again.Text(), AsReopened(doc.Text()));
-      EXPECT_EQ(again.mSections, doc.mSections);
+      EXPECT_EQ(again.SectionNames(), doc.SectionNames());
       EXPECT_EQ(again.KeyNames(), doc.KeyNames());
       if (again.nVariant != kNone) {
         EXPECT_EQ(again.nVariant, doc.nVariant);

@@ -64,6 +64,7 @@ class NameTable {
   }
 
   size_t Size() const { return count_; }
+  unsigned Number(size_t slot) const { return slots_[slot].number - 1; }  // of a slot Find found
 
  private:
   struct Slot {

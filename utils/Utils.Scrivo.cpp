@@ -340,21 +340,25 @@ bool NextLine(const std::wstring& s, size_t& pos, size_t to, size_t& start, size
   return false;
 }
 
-// A header line as the check keeps it: its tabs deleted and its trailing spaces cut.
-std::wstring KeptHeader(const wchar_t* line, size_t len) {
-  std::wstring h;
-  h.reserve(len);
-  for (size_t k = 0; k < len; ++k)
-    if (line[k] != L'\t') h.push_back(line[k]);
-  while (!h.empty() && h.back() == L' ') h.pop_back();
+// A header line as the check keeps it: its tabs deleted (into `buffer`, when it has any) and its
+// trailing spaces cut.
+std::wstring_view KeptHeader(const wchar_t* line, size_t len, std::wstring& buffer) {
+  std::wstring_view h(line, len);
+  if (FindChar(line, len, L'\t') != len) {
+    buffer.clear();
+    for (size_t k = 0; k < len; ++k)
+      if (line[k] != L'\t') buffer.push_back(line[k]);
+    h = buffer;
+  }
+  while (!h.empty() && h.back() == L' ') h.remove_suffix(1);
   return h;
 }
 
 // The section name of a kept header line: the line without its first character and, when the pair
 // has a closing tag, its last one; empty when nothing is left.
-std::wstring HeaderName(const std::wstring& h, wchar_t close) {
+std::wstring_view HeaderName(std::wstring_view h, wchar_t close) {
   const size_t drop = close != L' ' ? 2 : 1;
-  return h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+  return h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring_view();
 }
 
 // The refusal of a tag pair whose tags would break the lines they stand in, or make key lines
@@ -480,12 +484,13 @@ struct Tavrin::LineIndex {
     const size_t n = s.size();
     size_t pos = 0, start, end, runStart = 0;
     bool inRun = true;
+    std::wstring buffer;
     while (NextLine(s, pos, n, start, end)) {
       if (FindChar(s.data() + start, end - start, o) == end - start) continue;
-      const std::wstring name = HeaderName(KeptHeader(s.data() + start, end - start), c);
+      const std::wstring_view name = HeaderName(KeptHeader(s.data() + start, end - start, buffer), c);
       const bool isEnd = name == L"End";
       if (inRun && start > runStart) outside.emplace_back(runStart, start);
-      if (!isEnd) names.emplace(name, headers.size());
+      if (!isEnd) names.emplace(std::wstring(name), headers.size());
       headers.push_back({start, end, pos, isEnd});
       inRun = isEnd;
       runStart = pos;
@@ -501,38 +506,94 @@ struct Tavrin::KeyPlace {
   size_t slot;
 };
 
-// The names of the document: every key line's (section, key) pair in the order registered, the
-// key characters in one buffer, so that registering a key costs no allocation of its own. The
-// running check judges repeats on the pairs: a section's key lines stand together (its name is
-// accepted once), so one small table serves the section in hand and only the keys outside every
-// section need a table for the whole text. The writers append the keys they add.
+// The names of the document. Sections: every header name the check accepted or a writer added, by
+// number (0 is no section), in a table by name and, when asked, in name order. Keys: every key
+// line's (section number, key) pair in the order registered. All the characters stand in one
+// buffer, so that registering a name costs no allocation of its own. The running check judges key
+// repeats on the pairs: a section's key lines stand together (its name is accepted once), so one
+// small table serves the section in hand and only the keys outside every section need a table for
+// the whole text.
 struct Tavrin::Names {
   struct Entry {
-    unsigned section;
+    unsigned section;  // keys: the section's number; sections: 1 when the name is registered
     unsigned offset;
     unsigned length;
   };
-  std::unordered_map<std::wstring, unsigned> sections{{std::wstring(), 0u}};
-  std::vector<const std::wstring*> sectionNames{&sections.begin()->first};  // by number
-  std::wstring lastSection;
-  unsigned lastId = 0;
   std::wstring chars;
+  std::vector<Entry> sections{{0u, 0u, 0u}};
+  NameTable sectionTable;
+  size_t registered = 0;         // sections whose names are registered
+  std::vector<unsigned> sorted;  // their numbers in name order, when `isSorted`
+  bool isSorted = true;
+  unsigned current = 0;  // the section of the running check's key lines
   std::vector<Entry> entries;
   size_t checked = 0;   // entries of the last check: the first ones
   NameTable outside;    // the running check's keys outside every section
   NameTable inSection;  // its keys of section `tableSection`
   unsigned tableSection = 0;
 
-  unsigned SectionId(const std::wstring& section) {
-    if (section != lastSection) {
-      const auto it = sections.emplace(section, static_cast<unsigned>(sections.size()));
-      if (it.second) sectionNames.push_back(&it.first->first);
-      lastId = it.first->second;
-      lastSection = section;
-    }
-    return lastId;
+  std::wstring_view Text(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
+  Entry Store(unsigned section, std::wstring_view name) {
+    const Entry e{section, static_cast<unsigned>(chars.size()), static_cast<unsigned>(name.size())};
+    chars.append(name.data(), name.size());
+    return e;
   }
-  std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
+
+  // --- Sections
+
+  // The number of section `name`; 0 when it has none (an empty name is no section). Otherwise
+  // `hash` and `slot` tell where AddSection puts it.
+  unsigned FindSection(std::wstring_view name, unsigned& hash, size_t& slot) const {
+    if (name.empty()) return 0;
+    hash = NameHash(0, name);
+    bool found;
+    slot = sectionTable.Find(hash, [&](unsigned n) { return Text(sections[n]) == name; }, found);
+    return found ? sectionTable.Number(slot) : 0;
+  }
+  unsigned FindSection(std::wstring_view name) const {
+    unsigned hash;
+    size_t slot;
+    return FindSection(name, hash, slot);
+  }
+  // The number of section `name`, added (not registered) when it has none.
+  unsigned Section(std::wstring_view name) {
+    unsigned hash;
+    size_t slot;
+    const unsigned n = FindSection(name, hash, slot);
+    if (n || name.empty()) return n;
+    sections.push_back(Store(0, name));
+    sectionTable.Put(slot, hash, static_cast<unsigned>(sections.size() - 1));
+    return static_cast<unsigned>(sections.size() - 1);
+  }
+  bool IsRegistered(std::wstring_view name) const { return sections[FindSection(name)].section == 1; }
+  // Registers section `name`, the check's way (`inOrder` false: the name order is made when asked)
+  // or a writer's (it keeps the name order).
+  unsigned Register(std::wstring_view name, bool inOrder) {
+    const unsigned n = Section(name);
+    if (sections[n].section) return n;
+    sections[n].section = 1;
+    ++registered;
+    if (inOrder && isSorted) {
+      sorted.insert(std::lower_bound(sorted.begin(), sorted.end(), name,
+                                     [&](unsigned k, std::wstring_view v) { return Text(sections[k]) < v; }),
+                    n);
+    } else {
+      sorted.push_back(n);
+      isSorted = false;
+    }
+    return n;
+  }
+  // The registered section numbers in name order.
+  const std::vector<unsigned>& InOrder() {
+    if (!isSorted) {
+      std::sort(sorted.begin(), sorted.end(),
+                [&](unsigned a, unsigned b) { return Text(sections[a]) < Text(sections[b]); });
+      isSorted = true;
+    }
+    return sorted;
+  }
+
+  // --- Keys
 
   NameTable& Table(unsigned section) {
     if (section == 0) return outside;
@@ -542,31 +603,31 @@ struct Tavrin::Names {
     }
     return inSection;
   }
-  // Whether the running check accepted the pair already; otherwise `place` is where Put registers it.
-  bool Find(const std::wstring& section, std::wstring_view key, KeyPlace& place) {
-    place.section = SectionId(section);
+  // Whether the running check accepted the pair (section `current`, key) already; otherwise
+  // `place` is where Put registers it.
+  bool Find(std::wstring_view key, KeyPlace& place) {
+    place.section = current;
     place.hash = NameHash(place.section, key);
     bool found;
     place.slot = Table(place.section).Find(
-        place.hash, [&](unsigned n) { return entries[n].section == place.section && Key(entries[n]) == key; }, found);
+        place.hash, [&](unsigned n) { return entries[n].section == place.section && Text(entries[n]) == key; },
+        found);
     return found;
   }
   void Put(const KeyPlace& place, std::wstring_view key) {
     Table(place.section).Put(place.slot, place.hash, static_cast<unsigned>(entries.size()));
-    Add(place.section, key);
+    entries.push_back(Store(place.section, key));
     checked = entries.size();
   }
+  // A writer's key, in section `section` (a name; empty: outside every section).
+  void Add(std::wstring_view section, std::wstring_view key) { entries.push_back(Store(Section(section), key)); }
   // Whether the last check accepted the pair, for a key check outside a check: a plain search.
-  bool Accepted(const std::wstring& section, std::wstring_view key) const {
-    const auto it = sections.find(section);
-    if (it == sections.end()) return false;
+  bool Accepted(std::wstring_view section, std::wstring_view key) const {
+    const unsigned s = FindSection(section);
+    if (s == 0 && !section.empty()) return false;
     for (size_t n = 0; n < checked; ++n)
-      if (entries[n].section == it->second && Key(entries[n]) == key) return true;
+      if (entries[n].section == s && Text(entries[n]) == key) return true;
     return false;
-  }
-  void Add(unsigned section, std::wstring_view key) {
-    entries.push_back({section, static_cast<unsigned>(chars.size()), static_cast<unsigned>(key.size())});
-    chars.append(key.data(), key.size());
   }
 
   // The number of entries whose section name followed by the key name holds `text`.
@@ -575,8 +636,8 @@ struct Tavrin::Names {
     unsigned long long n = 0;
     std::wstring joined;
     for (const Entry& e : entries) {
-      joined.assign(*sectionNames[e.section]);
-      joined.append(Key(e));
+      joined.assign(Text(sections[e.section]));
+      joined.append(Text(e));
       if (joined.find(text.data(), 0, text.size()) != std::wstring::npos) ++n;
     }
     return n;
@@ -584,15 +645,21 @@ struct Tavrin::Names {
   // Section name + key name of every entry, with the number of entries that join to it.
   std::map<std::wstring, int> Joined() const {
     std::map<std::wstring, int> keys;
-    for (const Entry& e : entries) ++keys[*sectionNames[e.section] + std::wstring(Key(e))];
+    for (const Entry& e : entries) {
+      std::wstring joined(Text(sections[e.section]));
+      ++keys[joined.append(Text(e))];
+    }
     return keys;
   }
+
   void Clear() {
-    sections.clear();
-    sectionNames.assign(1, &sections.emplace(std::wstring(), 0u).first->first);
-    lastSection.clear();
-    lastId = 0;
     chars.clear();
+    sections.assign(1, Entry{0u, 0u, 0u});
+    sectionTable.Clear();
+    registered = 0;
+    sorted.clear();
+    isSorted = true;
+    current = 0;
     entries.clear();
     checked = 0;
     outside.Clear();
@@ -620,7 +687,6 @@ void Tavrin::Reset() {
   std::wstring().swap(sSpare);
   sSection.clear();
   sTags.clear();
-  mSections.clear();
   pNames.reset(new Names);
   *pIndex = LineIndex();
   Touched();
@@ -628,7 +694,6 @@ void Tavrin::Reset() {
 
 void Tavrin::ClearNames() {
   sSection.clear();
-  mSections.clear();
   pNames->Clear();
 }
 
@@ -636,7 +701,6 @@ void Tavrin::ClearText() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   sText.clear();
   Touched();
-  mSections.clear();
   pNames->Clear();
 }
 
@@ -801,7 +865,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
   unsigned long long count = 0;
   bool haveTags = false;
   wchar_t open = 0, close = L' ';
-  std::wstring keptKey;  // a key name without its blanks
+  std::wstring keptKey, keptHeader;  // a key name without its blanks, a header line without its tabs
   // The boxes of the key and value checks of a loop on the lines as kept wait for its end: they
   // follow those of the section checks, as if the keys were checked in a pass of their own.
   std::vector<std::pair<std::wstring, const wchar_t*>> held;
@@ -873,30 +937,30 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
       }
 
       if (header) {
-        std::wstring h = KeptHeader(line, len);
-        const std::wstring name = HeaderName(h, close);
+        std::wstring_view h = KeptHeader(line, len, keptHeader);
+        const std::wstring_view name = HeaderName(h, close);
         bool accepted;
-        if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
-            (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*'))) {
+        if (h.data() != line && (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
+                                 (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*')))) {
           // Deleting the tabs would join a comment mark that the next check would cut or fail on,
           // or would make the line begin a comment: the line keeps them and is refused, since its
           // name would not match the line. A name the section check refuses anyway gets its box.
-          h.assign(line, len);
-          while (!h.empty() && h.back() == L' ') h.pop_back();
+          h = std::wstring_view(line, len);
+          while (!h.empty() && h.back() == L' ') h.remove_suffix(1);
           const bool refused = name.empty() || (name == L"End" ? sSection.empty()
                                                                : name.find(open) != std::wstring::npos ||
                                                                      (close != L' ' && name.find(close) != std::wstring::npos) ||
-                                                                     mSections.count(name) != 0);
+                                                                     pNames->IsRegistered(name));
           if (refused) {
-            accepted = CheckSection(name);
+            accepted = AcceptSection(name);
           } else {
             Warn(L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует знак "
-                 L"комментария.\r\nСтрока раздела:\r\n\"" + h + L"\".",
+                 L"комментария.\r\nСтрока раздела:\r\n\"" + std::wstring(h) + L"\".",
                  L"Utils::Tavrin::CheckSection");
             accepted = false;
           }
         } else {
-          accepted = CheckSection(name);
+          accepted = AcceptSection(name);
         }
         if (!accepted) {
           y.Append(L"// ", 3);
@@ -907,7 +971,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
             haveTags = false;
           }
         }
-        y.Append(h);
+        y.Append(h.data(), h.size());
         y.Append(L"\r\n", 2);
         pos = next;
         continue;
@@ -1026,7 +1090,9 @@ std::wstring Tavrin::NameSectionFull(const std::wstring& name) {
 // ---------------------------------------------------------------------------------------------
 // Line checks
 
-bool Tavrin::CheckSection(const std::wstring& name) {
+bool Tavrin::CheckSection(const std::wstring& name) { return AcceptSection(name); }
+
+bool Tavrin::AcceptSection(std::wstring_view name) {
   static const wchar_t* const caption = L"Utils::Tavrin::CheckSection";
   if (name.empty()) {
     Warn(L"Парсер не обнаружил имени раздела после его объявления.", caption);
@@ -1035,31 +1101,34 @@ bool Tavrin::CheckSection(const std::wstring& name) {
   if (name == L"End") {
     if (!sSection.empty()) {
       sSection.clear();
+      pNames->current = 0;
       return true;
     }
     Warn(L"Парсер обнаружил лишний тег (" + NameSectionFull(L"End") + L"), завершающий несуществующий раздел.",
          caption);
     return false;
   }
-  const std::wstring tags = CurrentTags();
-  if (name.find(tags[0]) != std::wstring::npos) {
-    Warn(L"Парсер обнаружил в имени секции \"" + NameSectionFull(name) + L"\" тег (" + tags[0] +
+  if (nVariant >= sTags.size() / 2) CurrentTags();  // the report of a pair index beyond the list
+  const wchar_t open = sTags[static_cast<size_t>(2 * nVariant)], close = sTags[static_cast<size_t>(2 * nVariant + 1)];
+  if (name.find(open) != std::wstring_view::npos) {
+    Warn(L"Парсер обнаружил в имени секции \"" + NameSectionFull(std::wstring(name)) + L"\" тег (" + open +
              L"), открывающий раздел.",
          caption);
     return false;
   }
-  if (tags[1] != L' ' && name.find(tags[1]) != std::wstring::npos) {
-    Warn(L"Парсер обнаружил в имени секции тег \"" + NameSectionFull(name) + L"\" тег (" + tags[1] +
+  if (close != L' ' && name.find(close) != std::wstring_view::npos) {
+    Warn(L"Парсер обнаружил в имени секции тег \"" + NameSectionFull(std::wstring(name)) + L"\" тег (" + close +
              L"), закрывающий раздел.",
          caption);
     return false;
   }
-  if (mSections.count(name)) {
-    Warn(L"Парсер обнаружил повторное использование имени раздела.\r\nИмя раздела:\r\n\"" + name + L"\".", caption);
+  if (pNames->IsRegistered(name)) {
+    Warn(L"Парсер обнаружил повторное использование имени раздела.\r\nИмя раздела:\r\n\"" + std::wstring(name) + L"\".",
+         caption);
     return false;
   }
-  mSections.emplace(name, 1);
-  sSection = name;
+  pNames->current = pNames->Register(name, false);
+  sSection.assign(name.data(), name.size());
   return true;
 }
 
@@ -1122,7 +1191,7 @@ bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace* place) {
     Box(KeyRuleMessage(rule, std::wstring(key), sSection), caption);
     return false;
   }
-  if (place ? pNames->Find(sSection, key, *place) : pNames->Accepted(sSection, key)) {
+  if (place ? pNames->Find(key, *place) : pNames->Accepted(sSection, key)) {
     Box(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
     return false;
   }
@@ -1219,16 +1288,19 @@ bool Tavrin::IsKey(const std::wstring& key) {
 
 bool Tavrin::IsSection(const std::wstring& name) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  return mSections.count(name) != 0;
+  return pNames->IsRegistered(name);
 }
 
 unsigned long long Tavrin::Sections(const std::wstring& prefix) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  if (prefix.empty()) return mSections.size();
+  Names& names = *pNames;
+  if (prefix.empty()) return names.registered;
+  const std::vector<unsigned>& order = names.InOrder();
+  const std::wstring_view p(prefix);
+  auto it = std::lower_bound(order.begin(), order.end(), p,
+                             [&](unsigned k, std::wstring_view v) { return names.Text(names.sections[k]) < v; });
   unsigned long long n = 0;
-  for (auto it = mSections.lower_bound(prefix); it != mSections.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-       ++it)
-    ++n;
+  for (; it != order.end() && names.Text(names.sections[*it]).substr(0, p.size()) == p; ++it) ++n;
   return n;
 }
 
@@ -1241,9 +1313,14 @@ std::wstring Tavrin::NameSectionByIndex(const unsigned long long index) {
                  L"Указан слишком большой индекс (" + Dec(index) + L") раздела.\r\nИндекс раздела должен быть меньше " +
                      Dec(n) + L".",
                  false);
-  auto it = mSections.begin();
-  std::advance(it, static_cast<long long>(index));
-  return it->first;
+  return std::wstring(pNames->Text(pNames->sections[pNames->InOrder()[static_cast<size_t>(index)]]));
+}
+
+std::map<std::wstring, int> Tavrin::SectionNames() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  std::map<std::wstring, int> sections;
+  for (unsigned k : pNames->InOrder()) sections.emplace(pNames->Text(pNames->sections[k]), 1);
+  return sections;
 }
 
 std::map<std::wstring, int> Tavrin::KeyNames() {
@@ -1430,7 +1507,7 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     }
   }
   Edit(at, 0, {end, key, L"=", value, L"\r\n"});
-  pNames->Add(r.nSectionEnd != kNone ? pNames->SectionId(sSection) : 0u, key);
+  pNames->Add(r.nSectionEnd != kNone ? std::wstring_view(sSection) : std::wstring_view(), key);
 }
 
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
@@ -1514,7 +1591,7 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
   nVariant = pair;
   if (FindHeaderLine(name) == kNone) {
     Edit(sText.size(), 0, {NameSectionFull(name)});
-    mSections.emplace(name, 1);
+    pNames->Register(name, true);
   }
   sSection = name;
 }

@@ -96,6 +96,8 @@ class Tavrin : public virtual Smart::Base {
   // Section name + key name of every key line the names hold, with the number of (section, key)
   // pairs that join to the same text (key C of section AB and key BC of section A both give "ABC").
   std::map<std::wstring, int> KeyNames();
+  // The section names, each with the value 1.
+  std::map<std::wstring, int> SectionNames();
 
   // --- Writers (change the text, the current section and the names) ----------------------------
   // A write that the next validation would refuse, cut or read otherwise (line breaks, NUL, blanks
@@ -115,8 +117,7 @@ class Tavrin : public virtual Smart::Base {
   unsigned long long nVariant;  // pair in use; (u64)-1 none chosen yet
   std::wstring sSection;        // current section; empty: none
   std::wstring sTags;           // tag characters in pairs (opening, closing; ' ' = none)
-  std::map<std::wstring, int> mSections;  // names of the header lines of the text (value 1)
-  Sync::CriticalSection cs;               // the document lock
+  Sync::CriticalSection cs;     // the document lock
 
  protected:
   // Gives the text its final CR LF (no lock of its own).
@@ -128,7 +129,7 @@ class Tavrin : public virtual Smart::Base {
 
  private:
   struct LineIndex;  // header lines of one text version and pair
-  struct Names;      // (section, key) pairs accepted by the running check
+  struct Names;      // the section names and the (section, key) pairs of the key lines
   struct KeyPlace;   // where a key would be registered
 
   // Every line decided, refused ones made comments, the names registered; (u64)-1: a "/*" line
@@ -140,6 +141,7 @@ class Tavrin : public virtual Smart::Base {
   // running check, and `place` tells where the key would be registered; without, on those of the
   // last check.
   bool AcceptKey(std::wstring_view key, KeyPlace* place);
+  bool AcceptSection(std::wstring_view name);  // CheckSection without a copy of the name
   void Normalise();     // lone CR and LF become CR LF; CR LF at the end
   void SplitComments();  // from line 2 on, comment marks begin or end lines; no leading blanks
   // Shows a box of the key and value checks, or holds it for the running line loop.
