@@ -7,16 +7,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include <emmintrin.h>
-
 #include "utils/Utils.Checking.h"
 #include "utils/Utils.Error.h"
 #include "utils/Utils.NameTable.h"
 #include "utils/Utils.Strings.h"
+#include "utils/Utils.TextScan.h"
 
 namespace Utils {
 
 namespace {
+
+using TextScan::FindAny;
+using TextScan::FindChar;
+using TextScan::FindPair;
+using TextScan::FindSplitPoint;
+using TextScan::LineScan;
 
 constexpr unsigned long long kNone = static_cast<unsigned long long>(-1);
 constexpr UINT kWarningType = 0x52040;
@@ -24,131 +29,12 @@ constexpr DWORD kWarningTimeout = 20000;
 
 std::wstring Dec(unsigned long long value) { return NumToStrW<unsigned long long>(value, 1, true); }
 
-// Searches over UTF-16 text, eight code units at a time.
-static_assert(sizeof(wchar_t) == 2, "UTF-16 wchar_t");
-
-inline unsigned Mask(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
-inline size_t Bit(unsigned m) { return static_cast<size_t>(__builtin_ctz(m)) / 2; }
-
-// First i in [0, n) with p[i] == c; n when none.
-size_t FindChar(const wchar_t* p, size_t n, wchar_t c) {
-  const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const unsigned m = Mask(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), vc));
-    if (m) return i + Bit(m);
-  }
-  for (; i < n; ++i)
-    if (p[i] == c) return i;
-  return n;
-}
-
-// First i in [0, n) with p[i] one of a, b, c; n when none.
-size_t FindAny(const wchar_t* p, size_t n, wchar_t a, wchar_t b, wchar_t c) {
-  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b)),
-                vc = _mm_set1_epi16(static_cast<short>(c));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const unsigned m =
-        Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(x, vb)), _mm_cmpeq_epi16(x, vc)));
-    if (m) return i + Bit(m);
-  }
-  for (; i < n; ++i)
-    if (p[i] == a || p[i] == b || p[i] == c) return i;
-  return n;
-}
-
-// First i with p[i] == a and p[i + 1] == b, i + 1 < n; n when none.
-size_t FindPair(const wchar_t* p, size_t n, wchar_t a, wchar_t b) {
-  if (n < 2) return n;
-  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b));
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const unsigned m = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(y, vb)));
-    if (m) return i + Bit(m);
-  }
-  for (; i + 1 < n; ++i)
-    if (p[i] == a && p[i + 1] == b) return i;
-  return n;
-}
-
-// First i with i + 1 < n where the split of lines has work: LF before a blank, or a comment
-// mark ("//", "/*", "*/"); n when none.
-size_t FindSplitPoint(const wchar_t* p, size_t n) {
-  const __m128i vlf = _mm_set1_epi16(L'\n'), vsp = _mm_set1_epi16(L' '), vtab = _mm_set1_epi16(L'\t'),
-                vsl = _mm_set1_epi16(L'/'), vst = _mm_set1_epi16(L'*');
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const __m128i ySlash = _mm_cmpeq_epi16(y, vsl);
-    const __m128i blank = _mm_and_si128(_mm_cmpeq_epi16(x, vlf),
-                                        _mm_or_si128(_mm_cmpeq_epi16(y, vsp), _mm_cmpeq_epi16(y, vtab)));
-    const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(x, vsl), _mm_or_si128(ySlash, _mm_cmpeq_epi16(y, vst)));
-    const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(x, vst), ySlash);
-    const unsigned m = Mask(_mm_or_si128(blank, _mm_or_si128(open, close)));
-    if (m) return i + Bit(m);
-  }
-  for (; i + 1 < n; ++i) {
-    const wchar_t c = p[i], next = p[i + 1];
-    if ((c == L'\n' && (next == L' ' || next == L'\t')) || (c == L'/' && (next == L'/' || next == L'*')) ||
-        (c == L'*' && next == L'/'))
-      return i;
-  }
-  return n;
-}
-
 // Position of the pair a b at or after `from` in s; npos when none.
 inline size_t FindPairIn(const std::wstring& s, size_t from, wchar_t a, wchar_t b) {
   if (from >= s.size()) return std::wstring::npos;
   const size_t n = s.size() - from;
   const size_t i = FindPair(s.data() + from, n, a, b);
   return i == n ? std::wstring::npos : from + i;
-}
-
-// One line from `p` (n characters to the end of the text): where it ends and where its first
-// "=", first `tag` and first NUL stand. Positions are counted from p; n means none.
-struct LineScan {
-  size_t end, next, eq, tag, nul;
-};
-
-void ScanLine(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
-  s.eq = s.tag = s.nul = n;
-  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n'), veq = _mm_set1_epi16(L'='),
-                vtag = _mm_set1_epi16(static_cast<short>(tag)), vnul = _mm_setzero_si128();
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const unsigned end = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, vcr), _mm_cmpeq_epi16(y, vlf)));
-    const unsigned below = end ? (end & (0u - end)) - 1 : ~0u;
-    const unsigned eq = Mask(_mm_cmpeq_epi16(x, veq)) & below;
-    const unsigned tg = Mask(_mm_cmpeq_epi16(x, vtag)) & below;
-    const unsigned nul = Mask(_mm_cmpeq_epi16(x, vnul)) & below;
-    if (eq && s.eq == n) s.eq = i + Bit(eq);
-    if (tg && s.tag == n) s.tag = i + Bit(tg);
-    if (nul && s.nul == n) s.nul = i + Bit(nul);
-    if (end) {
-      s.end = i + Bit(end);
-      s.next = s.end + 2;
-      return;
-    }
-  }
-  for (; i < n; ++i) {
-    const wchar_t c = p[i];
-    if (c == L'\r' && i + 1 < n && p[i + 1] == L'\n') {
-      s.end = i;
-      s.next = i + 2;
-      return;
-    }
-    if (c == L'=' && s.eq == n) s.eq = i;
-    if (c == tag && s.tag == n) s.tag = i;
-    if (c == L'\0' && s.nul == n) s.nul = i;
-  }
-  s.end = s.next = n;
 }
 
 // The same, with every position that was not found set to the line's length.
@@ -396,22 +282,12 @@ bool NeedsSplit(const std::wstring& s) {
     if (c == L'*') return next == L'/' && !(k + 3 < n && d[k + 2] == L'\r' && d[k + 3] == L'\n');
     return false;
   };
-  // Eight positions at a time: only a blank after LF or a comment mark needs a closer look.
-  const __m128i vlf = _mm_set1_epi16(L'\n'), vsp = _mm_set1_epi16(L' '), vtab = _mm_set1_epi16(L'\t'),
-                vsl = _mm_set1_epi16(L'/'), vst = _mm_set1_epi16(L'*');
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
-    const __m128i ySlash = _mm_cmpeq_epi16(y, vsl);
-    const __m128i blank = _mm_and_si128(_mm_cmpeq_epi16(x, vlf),
-                                        _mm_or_si128(_mm_cmpeq_epi16(y, vsp), _mm_cmpeq_epi16(y, vtab)));
-    const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(x, vsl), _mm_or_si128(ySlash, _mm_cmpeq_epi16(y, vst)));
-    const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(x, vst), ySlash);
-    for (unsigned m = Mask(_mm_or_si128(blank, _mm_or_si128(open, close))) & 0x5555u; m; m &= m - 1)
-      if (breaks(i + Bit(m))) return true;
-  }
-  for (; i + 1 < n; ++i)
+  // Only a blank after LF or a comment mark needs a closer look.
+  for (; i + 1 < n; ++i) {
+    i += FindSplitPoint(d + i, n - i);
+    if (i + 1 >= n) break;
     if (breaks(i)) return true;
+  }
   return false;
 }
 
