@@ -209,7 +209,7 @@ void Tavrin::Load(const std::wstring& tags, const int flag) {
   }
   if (!tags.empty()) sOpenTags = tags;
   if (sOpenTags.empty()) SCRIVO_THROW(L"", L"Теги обозначения раздела не установлены!", false);
-  Init(text, sOpenTags);
+  Init(std::move(text), sOpenTags);
 }
 
 void Tavrin::Close() {

@@ -585,9 +585,9 @@ std::wstring Tavrin::Text() {
   return sText;
 }
 
-void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
+void Tavrin::Init(std::wstring text, const std::wstring& tags) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  sText = text;
+  sText = std::move(text);
   sTags = tags;
   nVariant = kNone;
   Touched();

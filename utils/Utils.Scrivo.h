@@ -59,8 +59,8 @@ class Tavrin : public virtual Smart::Base {
   // Empties the current section and both name sets (no lock: the caller holds cs).
   void ClearNames();
   // Installs text and tag list (kept even when the tag list is refused), then validates a
-  // non-empty text with Check(false).
-  void Init(const std::wstring& text, const std::wstring& tags);
+  // non-empty text with Check(false). The text is taken over: pass it by move to spare a copy.
+  void Init(std::wstring text, const std::wstring& tags);
   // validate false: normalises the line ends, checks that the comment marks pair up, splits the
   // lines at them, then runs the line loop on the lines as kept. validate true: the line loop on the
   // lines as they stand. Returns the accepted key lines. No lock: the caller holds cs.
