@@ -613,33 +613,43 @@ void Tavrin::Init(std::wstring text, const std::wstring& tags) {
 // Normalisation and validation
 
 void Tavrin::Normalise() {
-  const std::wstring& s = sText;
-  const size_t n = s.size();
-  const wchar_t* d = s.data();
+  const size_t n = sText.size();
+  const wchar_t* d = sText.data();
 
   // Most texts need nothing: every CR is followed by LF, every LF follows a CR, CR LF at the end.
-  bool clean = n >= 2 && d[n - 2] == L'\r' && d[n - 1] == L'\n';
-  for (size_t i = 0; clean && i < n;) {
+  size_t lone = 0;  // lone CR and lone LF: each becomes CR LF, one character more
+  for (size_t i = 0; i < n;) {
     i += FindAny(d + i, n - i, L'\r', L'\n', L'\r');
     if (i == n) break;
-    clean = d[i] == L'\r' && i + 1 < n && d[i + 1] == L'\n';
-    i += 2;
+    if (d[i] == L'\r' && i + 1 < n && d[i + 1] == L'\n') {
+      i += 2;
+    } else {
+      ++lone;
+      ++i;
+    }
   }
-  if (clean) return;
+  if (lone == 0 && n >= 2 && d[n - 2] == L'\r' && d[n - 1] == L'\n') return;
 
-  // Lone LF and lone CR become CR LF; the text ends with CR LF.
+  // Lone LF and lone CR become CR LF; the text ends with CR LF. The result is written into a buffer
+  // of its exact size.
+  const bool endsLine = n > 0 && (d[n - 1] == L'\r' || d[n - 1] == L'\n');
   std::wstring& a = sSpare;
-  a.clear();
-  a.reserve(n + n / 16 + 2);
+  a.resize(n + lone + (endsLine ? 0 : 2));
+  wchar_t* o = a.data();
   size_t i = 0;
   while (i < n) {
     const size_t j = i + FindAny(d + i, n - i, L'\r', L'\n', L'\n');
-    a.append(d + i, j - i);
+    std::memcpy(o, d + i, (j - i) * sizeof(wchar_t));
+    o += j - i;
     if (j == n) break;
-    a += L"\r\n";
+    *o++ = L'\r';
+    *o++ = L'\n';
     i = (d[j] == L'\r' && j + 1 < n && d[j + 1] == L'\n') ? j + 2 : j + 1;
   }
-  if (a.size() < 2 || a[a.size() - 2] != L'\r' || a[a.size() - 1] != L'\n') a += L"\r\n";
+  if (!endsLine) {
+    *o++ = L'\r';
+    *o++ = L'\n';
+  }
   sText.swap(a);
   Touched();
 }
