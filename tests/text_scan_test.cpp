@@ -35,6 +35,9 @@ TEST(TextScan, AgreesWithThePlainVersions) {
         ASSERT_EQ(Fast::FindPair(p, n, L'\r', L'\n'), Plain::FindPair(p, n, L'\r', L'\n')) << "n " << n;
         ASSERT_EQ(Fast::FindPair(p, n, L'*', L'/'), Plain::FindPair(p, n, L'*', L'/')) << "n " << n;
         ASSERT_EQ(Fast::FindSplitPoint(p, n), Plain::FindSplitPoint(p, n)) << "n " << n;
+        // Counted from the text's start: the character before `from` decides on an LF there.
+        ASSERT_EQ(Fast::FindLoneBreak(t.data(), from + n, from), Plain::FindLoneBreak(t.data(), from + n, from))
+            << "n " << n;
         for (wchar_t tag : {L'[', L'\0'}) {
           Fast::LineScan fast, plain;
           Fast::ScanLine(p, n, tag, fast);

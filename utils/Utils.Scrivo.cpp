@@ -19,6 +19,7 @@ namespace {
 
 using TextScan::FindAny;
 using TextScan::FindChar;
+using TextScan::FindLoneBreak;
 using TextScan::FindPair;
 using TextScan::FindSplitPoint;
 using TextScan::LineScan;
@@ -618,16 +619,7 @@ void Tavrin::Normalise() {
 
   // Most texts need nothing: every CR is followed by LF, every LF follows a CR, CR LF at the end.
   size_t lone = 0;  // lone CR and lone LF: each becomes CR LF, one character more
-  for (size_t i = 0; i < n;) {
-    i += FindAny(d + i, n - i, L'\r', L'\n', L'\r');
-    if (i == n) break;
-    if (d[i] == L'\r' && i + 1 < n && d[i + 1] == L'\n') {
-      i += 2;
-    } else {
-      ++lone;
-      ++i;
-    }
-  }
+  for (size_t i = FindLoneBreak(d, n, 0); i < n; i = FindLoneBreak(d, n, i + 1)) ++lone;
   if (lone == 0 && n >= 2 && d[n - 2] == L'\r' && d[n - 1] == L'\n') return;
 
   // Lone LF and lone CR become CR LF; the text ends with CR LF. The result is written into a buffer
@@ -906,7 +898,10 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
       } else {
         y.Append(L"// ", 3);
       }
-      if (accepted || asKept) {
+      if ((accepted || asKept) && key.data() == line && value.data() == eq + 1 && value.size() == rawValue.size() &&
+          next == end + 2) {
+        y.Append(line, next - pos);  // kept as it stands
+      } else if (accepted || asKept) {
         y.Append(key.data(), key.size());
         y.Push(L'=');
         y.Append(value.data(), value.size());

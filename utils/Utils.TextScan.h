@@ -87,6 +87,32 @@ inline size_t FindSplitPoint(const wchar_t* p, size_t n) {
   return n;
 }
 
+// First i in [from, n) where p[i] is a lone line end: a CR not followed by LF, or an LF not
+// following a CR; n when none.
+inline size_t FindLoneBreak(const wchar_t* p, size_t n, size_t from) {
+  auto lone = [&](size_t k) {
+    return (p[k] == L'\r' && !(k + 1 < n && p[k + 1] == L'\n')) || (p[k] == L'\n' && !(k > 0 && p[k - 1] == L'\r'));
+  };
+  size_t i = from;
+  if (i == 0 && n > 0) {
+    if (lone(0)) return 0;
+    i = 1;
+  }
+  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n');
+  for (; i + 9 <= n; i += 8) {  // p[i - 1] to p[i + 8]
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+    const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi16(next, vlf), _mm_cmpeq_epi16(x, vcr));
+    const __m128i loneLf = _mm_andnot_si128(_mm_cmpeq_epi16(before, vcr), _mm_cmpeq_epi16(x, vlf));
+    const unsigned m = Mask(_mm_or_si128(loneCr, loneLf));
+    if (m) return i + Bit(m);
+  }
+  for (; i < n; ++i)
+    if (lone(i)) return i;
+  return n;
+}
+
 // One line from `p` (n characters to the end of the text): where it ends and where its first
 // "=", first `tag` and first NUL stand. Positions are counted from p; n means none.
 struct LineScan {
@@ -156,6 +182,14 @@ inline size_t FindSplitPoint(const wchar_t* p, size_t n) {
     if ((c == L'\n' && (next == L' ' || next == L'\t')) || (c == L'/' && (next == L'/' || next == L'*')) ||
         (c == L'*' && next == L'/'))
       return i;
+  }
+  return n;
+}
+
+inline size_t FindLoneBreak(const wchar_t* p, size_t n, size_t from) {
+  for (size_t i = from; i < n; ++i) {
+    if (p[i] == L'\r' && (i + 1 == n || p[i + 1] != L'\n')) return i;
+    if (p[i] == L'\n' && (i == 0 || p[i - 1] != L'\r')) return i;
   }
   return n;
 }
