@@ -11,15 +11,30 @@
 //   if (!found) seen.Put(slot, h, number);
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace Utils {
 
-// FNV-1a over the code units of `name`, seeded with `group` (a section's number).
+// A hash of `name` and `group` (a section's number), four code units at a time.
 inline unsigned NameHash(unsigned group, std::wstring_view name) {
-  unsigned long long h = 1469598103934665603ull ^ group;
-  for (wchar_t c : name) h = (h ^ static_cast<unsigned short>(c)) * 1099511628211ull;
+  unsigned long long h = (0x9E3779B97F4A7C15ull * (group + 1ull)) ^ name.size();
+  const wchar_t* p = name.data();
+  size_t n = name.size();
+  for (; n >= 4; p += 4, n -= 4) {
+    unsigned long long w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (n) {
+    unsigned long long w = 0;
+    std::memcpy(&w, p, n * sizeof(wchar_t));
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+  }
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
   return static_cast<unsigned>(h ^ (h >> 32));
 }
 
@@ -52,13 +67,15 @@ class NameTable {
     if (++count_ * 2 > slots_.size()) Grow();
   }
 
-  // Empties the set; a table grown for a large set goes back to the small size.
+  // Empties the set. A table grown for a large set keeps its size while it was well filled (the
+  // next set may be as large), and goes back to the small size otherwise.
   void Clear() {
-    if (slots_.size() == kSmall) {
+    if (slots_.size() == kSmall)
       for (unsigned i : used_) slots_[i] = Slot();
-    } else {
+    else if (count_ * 8 >= slots_.size())
+      std::fill(slots_.begin(), slots_.end(), Slot());
+    else
       std::vector<Slot>(kSmall).swap(slots_);
-    }
     used_.clear();
     count_ = 0;
   }
