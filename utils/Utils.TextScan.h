@@ -16,146 +16,13 @@ static_assert(sizeof(wchar_t) == 2, "UTF-16 wchar_t");
 inline unsigned Mask(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
 inline size_t Bit(unsigned m) { return static_cast<size_t>(__builtin_ctz(m)) / 2; }
 
-// First i in [0, n) with p[i] == c; n when none.
-inline size_t FindChar(const wchar_t* p, size_t n, wchar_t c) {
-  const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const unsigned m = Mask(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), vc));
-    if (m) return i + Bit(m);
-  }
-  for (; i < n; ++i)
-    if (p[i] == c) return i;
-  return n;
-}
-
-// First i in [0, n) with p[i] one of a, b, c; n when none.
-inline size_t FindAny(const wchar_t* p, size_t n, wchar_t a, wchar_t b, wchar_t c) {
-  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b)),
-                vc = _mm_set1_epi16(static_cast<short>(c));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const unsigned m =
-        Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(x, vb)), _mm_cmpeq_epi16(x, vc)));
-    if (m) return i + Bit(m);
-  }
-  for (; i < n; ++i)
-    if (p[i] == a || p[i] == b || p[i] == c) return i;
-  return n;
-}
-
-// First i with p[i] == a and p[i + 1] == b, i + 1 < n; n when none.
-inline size_t FindPair(const wchar_t* p, size_t n, wchar_t a, wchar_t b) {
-  if (n < 2) return n;
-  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b));
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const unsigned m = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(y, vb)));
-    if (m) return i + Bit(m);
-  }
-  for (; i + 1 < n; ++i)
-    if (p[i] == a && p[i + 1] == b) return i;
-  return n;
-}
-
-// First i with i + 1 < n where the split of lines has work: LF before a blank, or a comment
-// mark ("//", "/*", "*/"); n when none.
-inline size_t FindSplitPoint(const wchar_t* p, size_t n) {
-  const __m128i vlf = _mm_set1_epi16(L'\n'), vsp = _mm_set1_epi16(L' '), vtab = _mm_set1_epi16(L'\t'),
-                vsl = _mm_set1_epi16(L'/'), vst = _mm_set1_epi16(L'*');
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const __m128i ySlash = _mm_cmpeq_epi16(y, vsl);
-    const __m128i blank = _mm_and_si128(_mm_cmpeq_epi16(x, vlf),
-                                        _mm_or_si128(_mm_cmpeq_epi16(y, vsp), _mm_cmpeq_epi16(y, vtab)));
-    const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(x, vsl), _mm_or_si128(ySlash, _mm_cmpeq_epi16(y, vst)));
-    const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(x, vst), ySlash);
-    const unsigned m = Mask(_mm_or_si128(blank, _mm_or_si128(open, close)));
-    if (m) return i + Bit(m);
-  }
-  for (; i + 1 < n; ++i) {
-    const wchar_t c = p[i], next = p[i + 1];
-    if ((c == L'\n' && (next == L' ' || next == L'\t')) || (c == L'/' && (next == L'/' || next == L'*')) ||
-        (c == L'*' && next == L'/'))
-      return i;
-  }
-  return n;
-}
-
-// First i in [from, n) where p[i] is a lone line end: a CR not followed by LF, or an LF not
-// following a CR; n when none.
-inline size_t FindLoneBreak(const wchar_t* p, size_t n, size_t from) {
-  auto lone = [&](size_t k) {
-    return (p[k] == L'\r' && !(k + 1 < n && p[k + 1] == L'\n')) || (p[k] == L'\n' && !(k > 0 && p[k - 1] == L'\r'));
-  };
-  size_t i = from;
-  if (i == 0 && n > 0) {
-    if (lone(0)) return 0;
-    i = 1;
-  }
-  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n');
-  for (; i + 9 <= n; i += 8) {  // p[i - 1] to p[i + 8]
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
-    const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi16(next, vlf), _mm_cmpeq_epi16(x, vcr));
-    const __m128i loneLf = _mm_andnot_si128(_mm_cmpeq_epi16(before, vcr), _mm_cmpeq_epi16(x, vlf));
-    const unsigned m = Mask(_mm_or_si128(loneCr, loneLf));
-    if (m) return i + Bit(m);
-  }
-  for (; i < n; ++i)
-    if (lone(i)) return i;
-  return n;
-}
-
 // One line from `p` (n characters to the end of the text): where it ends and where its first
 // "=", first `tag` and first NUL stand. Positions are counted from p; n means none.
 struct LineScan {
   size_t end, next, eq, tag, nul;
 };
 
-inline void ScanLine(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
-  s.eq = s.tag = s.nul = n;
-  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n'), veq = _mm_set1_epi16(L'='),
-                vtag = _mm_set1_epi16(static_cast<short>(tag)), vnul = _mm_setzero_si128();
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const unsigned end = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, vcr), _mm_cmpeq_epi16(y, vlf)));
-    const unsigned below = end ? (end & (0u - end)) - 1 : ~0u;
-    const unsigned eq = Mask(_mm_cmpeq_epi16(x, veq)) & below;
-    const unsigned tg = Mask(_mm_cmpeq_epi16(x, vtag)) & below;
-    const unsigned nul = Mask(_mm_cmpeq_epi16(x, vnul)) & below;
-    if (eq && s.eq == n) s.eq = i + Bit(eq);
-    if (tg && s.tag == n) s.tag = i + Bit(tg);
-    if (nul && s.nul == n) s.nul = i + Bit(nul);
-    if (end) {
-      s.end = i + Bit(end);
-      s.next = s.end + 2;
-      return;
-    }
-  }
-  for (; i < n; ++i) {
-    const wchar_t c = p[i];
-    if (c == L'\r' && i + 1 < n && p[i + 1] == L'\n') {
-      s.end = i;
-      s.next = i + 2;
-      return;
-    }
-    if (c == L'=' && s.eq == n) s.eq = i;
-    if (c == tag && s.tag == n) s.tag = i;
-    if (c == L'\0' && s.nul == n) s.nul = i;
-  }
-  s.end = s.next = n;
-}
-
-// The same searches, one code unit at a time.
+// The searches one code unit at a time: the reference that the fast versions below must match.
 namespace Plain {
 
 inline size_t FindChar(const wchar_t* p, size_t n, wchar_t c) {
@@ -208,5 +75,123 @@ inline void ScanLine(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
 }
 
 }  // namespace Plain
+
+// First i in [0, n) with p[i] == c; n when none.
+inline size_t FindChar(const wchar_t* p, size_t n, wchar_t c) {
+  const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const unsigned m = Mask(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), vc));
+    if (m) return i + Bit(m);
+  }
+  return i + Plain::FindChar(p + i, n - i, c);
+}
+
+// First i in [0, n) with p[i] one of a, b, c; n when none.
+inline size_t FindAny(const wchar_t* p, size_t n, wchar_t a, wchar_t b, wchar_t c) {
+  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b)),
+                vc = _mm_set1_epi16(static_cast<short>(c));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned m =
+        Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(x, vb)), _mm_cmpeq_epi16(x, vc)));
+    if (m) return i + Bit(m);
+  }
+  return i + Plain::FindAny(p + i, n - i, a, b, c);
+}
+
+// First i with p[i] == a and p[i + 1] == b, i + 1 < n; n when none.
+inline size_t FindPair(const wchar_t* p, size_t n, wchar_t a, wchar_t b) {
+  if (n < 2) return n;
+  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b));
+  size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const unsigned m = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(y, vb)));
+    if (m) return i + Bit(m);
+  }
+  return i + Plain::FindPair(p + i, n - i, a, b);
+}
+
+// First i with i + 1 < n where the split of lines has work: LF before a blank, or a comment
+// mark ("//", "/*", "*/"); n when none.
+inline size_t FindSplitPoint(const wchar_t* p, size_t n) {
+  const __m128i vlf = _mm_set1_epi16(L'\n'), vsp = _mm_set1_epi16(L' '), vtab = _mm_set1_epi16(L'\t'),
+                vsl = _mm_set1_epi16(L'/'), vst = _mm_set1_epi16(L'*');
+  size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i ySlash = _mm_cmpeq_epi16(y, vsl);
+    const __m128i blank = _mm_and_si128(_mm_cmpeq_epi16(x, vlf),
+                                        _mm_or_si128(_mm_cmpeq_epi16(y, vsp), _mm_cmpeq_epi16(y, vtab)));
+    const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(x, vsl), _mm_or_si128(ySlash, _mm_cmpeq_epi16(y, vst)));
+    const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(x, vst), ySlash);
+    const unsigned m = Mask(_mm_or_si128(blank, _mm_or_si128(open, close)));
+    if (m) return i + Bit(m);
+  }
+  return i + Plain::FindSplitPoint(p + i, n - i);
+}
+
+// First i in [from, n) where p[i] is a lone line end: a CR not followed by LF, or an LF not
+// following a CR; n when none.
+inline size_t FindLoneBreak(const wchar_t* p, size_t n, size_t from) {
+  size_t i = from;
+  if (i == 0) {  // the blocks below look at the character before theirs
+    if (n == 0 || Plain::FindLoneBreak(p, n < 2 ? n : 2, 0) == 0) return 0;
+    i = 1;
+  }
+  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n');
+  for (; i + 9 <= n; i += 8) {  // p[i - 1] to p[i + 8]
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+    const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi16(next, vlf), _mm_cmpeq_epi16(x, vcr));
+    const __m128i loneLf = _mm_andnot_si128(_mm_cmpeq_epi16(before, vcr), _mm_cmpeq_epi16(x, vlf));
+    const unsigned m = Mask(_mm_or_si128(loneCr, loneLf));
+    if (m) return i + Bit(m);
+  }
+  return Plain::FindLoneBreak(p, n, i);
+}
+
+
+inline void ScanLine(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
+  s.eq = s.tag = s.nul = n;
+  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n'), veq = _mm_set1_epi16(L'='),
+                vtag = _mm_set1_epi16(static_cast<short>(tag)), vnul = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const unsigned end = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, vcr), _mm_cmpeq_epi16(y, vlf)));
+    const unsigned below = end ? (end & (0u - end)) - 1 : ~0u;
+    const unsigned eq = Mask(_mm_cmpeq_epi16(x, veq)) & below;
+    const unsigned tg = Mask(_mm_cmpeq_epi16(x, vtag)) & below;
+    const unsigned nul = Mask(_mm_cmpeq_epi16(x, vnul)) & below;
+    if (eq && s.eq == n) s.eq = i + Bit(eq);
+    if (tg && s.tag == n) s.tag = i + Bit(tg);
+    if (nul && s.nul == n) s.nul = i + Bit(nul);
+    if (end) {
+      s.end = i + Bit(end);
+      s.next = s.end + 2;
+      return;
+    }
+  }
+  for (; i < n; ++i) {
+    const wchar_t c = p[i];
+    if (c == L'\r' && i + 1 < n && p[i + 1] == L'\n') {
+      s.end = i;
+      s.next = i + 2;
+      return;
+    }
+    if (c == L'=' && s.eq == n) s.eq = i;
+    if (c == tag && s.tag == n) s.tag = i;
+    if (c == L'\0' && s.nul == n) s.nul = i;
+  }
+  s.end = s.next = n;
+}
+
 }  // namespace TextScan
 }  // namespace Utils
