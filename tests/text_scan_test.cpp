@@ -30,6 +30,7 @@ TEST(TextScan, AgreesWithThePlainVersions) {
       for (size_t n = 0; from + n <= t.size(); ++n) {
         const wchar_t* p = t.data() + from;
         for (wchar_t c : {L'\r', L'=', L'\0', L'\x8000'}) ASSERT_EQ(Fast::FindChar(p, n, c), Plain::FindChar(p, n, c)) << "n " << n;
+        ASSERT_EQ(Fast::CountChar(p, n, L'\n'), Plain::CountChar(p, n, L'\n')) << "n " << n;
         ASSERT_EQ(Fast::FindAny(p, n, L'\r', L'\n', L'\r'), Plain::FindAny(p, n, L'\r', L'\n', L'\r')) << "n " << n;
         ASSERT_EQ(Fast::FindAny(p, n, L' ', L'\t', L'\xFFFF'), Plain::FindAny(p, n, L' ', L'\t', L'\xFFFF')) << "n " << n;
         ASSERT_EQ(Fast::FindPair(p, n, L'\r', L'\n'), Plain::FindPair(p, n, L'\r', L'\n')) << "n " << n;

@@ -529,6 +529,13 @@ struct Tavrin::Names {
     return keys;
   }
 
+  // Room for `lines` key lines with names of eight characters on average, so that the names of a
+  // fresh registry do not grow by copies (a later check reuses the room of the last).
+  void Reserve(size_t lines) {
+    entries.reserve(lines);
+    chars.reserve(lines * 8);
+  }
+
   void Clear() {
     chars.clear();
     sections.assign(1, Entry{0u, 0u, 0u});
@@ -739,6 +746,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
   std::wstring spare;
   spare.swap(sSpare);
   LoopOut y(x, spare, n + n / 32 + 16);
+  if (pNames->entries.capacity() == 0) pNames->Reserve(TextScan::CountChar(x.data(), n, L'\n'));
   size_t pos = 0;
   unsigned long long count = 0;
   bool haveTags = false;

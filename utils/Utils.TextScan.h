@@ -61,6 +61,12 @@ inline size_t FindLoneBreak(const wchar_t* p, size_t n, size_t from) {
   return n;
 }
 
+inline size_t CountChar(const wchar_t* p, size_t n, wchar_t c) {
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i) count += p[i] == c;
+  return count;
+}
+
 inline void ScanLine(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
   const size_t end = FindPair(p, n, L'\r', L'\n');
   s.end = end;
@@ -85,6 +91,17 @@ inline size_t FindChar(const wchar_t* p, size_t n, wchar_t c) {
     if (m) return i + Bit(m);
   }
   return i + Plain::FindChar(p + i, n - i, c);
+}
+
+// The number of i in [0, n) with p[i] == c.
+inline size_t CountChar(const wchar_t* p, size_t n, wchar_t c) {
+  const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
+  size_t count = 0, i = 0;
+  for (; i + 8 <= n; i += 8)
+    count += static_cast<size_t>(
+                 __builtin_popcount(Mask(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), vc)))) /
+             2;
+  return count + Plain::CountChar(p + i, n - i, c);
 }
 
 // First i in [0, n) with p[i] one of a, b, c; n when none.
