@@ -443,11 +443,11 @@ struct Tavrin::Names {
     return static_cast<unsigned>(sections.size() - 1);
   }
   bool IsRegistered(std::wstring_view name) const { return sections[FindSection(name)].section == 1; }
-  // Registers section `name`, the check's way (`inOrder` false: the name order is made when asked)
-  // or a writer's (it keeps the name order).
-  unsigned Register(std::wstring_view name, bool inOrder) {
-    const unsigned n = Section(name);
-    if (sections[n].section) return n;
+  // Registers section `name` (its number goes to `n`), the check's way (`inOrder` false: the name
+  // order is made when asked) or a writer's (it keeps the name order); false when it was already.
+  bool Register(std::wstring_view name, bool inOrder, unsigned& n) {
+    n = Section(name);
+    if (sections[n].section) return false;
     sections[n].section = 1;
     ++registered;
     if (inOrder && isSorted) {
@@ -458,7 +458,7 @@ struct Tavrin::Names {
       sorted.push_back(n);
       isSorted = false;
     }
-    return n;
+    return true;
   }
   // The registered section numbers in name order.
   const std::vector<unsigned>& InOrder() {
@@ -620,6 +620,23 @@ void Tavrin::Init(std::wstring text, const std::wstring& tags) {
 // ---------------------------------------------------------------------------------------------
 // Normalisation and validation
 
+unsigned long long Tavrin::Check(bool validate) {
+  ClearNames();
+  if (validate) {
+    if (sText.empty()) return 0;  // only empty lines were left: an empty document
+  } else {
+    if (sText.empty()) SCRIVO_THROW(L"", L"Отсутствует текст.", false);
+    Normalise();
+    const std::wstring fault = PairingFault(sText);
+    if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+    SplitComments();
+  }
+  const unsigned long long count = LineLoop(!validate);
+  std::wstring().swap(sSpare);
+  if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
+  return count;
+}
+
 void Tavrin::Normalise() {
   const size_t n = sText.size();
   const wchar_t* d = sText.data();
@@ -651,23 +668,6 @@ void Tavrin::Normalise() {
   }
   sText.swap(a);
   Touched();
-}
-
-unsigned long long Tavrin::Check(bool validate) {
-  ClearNames();
-  if (validate) {
-    if (sText.empty()) return 0;  // only empty lines were left: an empty document
-  } else {
-    if (sText.empty()) SCRIVO_THROW(L"", L"Отсутствует текст.", false);
-    Normalise();
-    const std::wstring fault = PairingFault(sText);
-    if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
-    SplitComments();
-  }
-  const unsigned long long count = LineLoop(!validate);
-  std::wstring().swap(sSpare);
-  if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
-  return count;
 }
 
 // From line 2 on: "//" and "/*" begin a line, "*/" ends one, and lines lose their leading spaces
@@ -1011,12 +1011,13 @@ bool Tavrin::AcceptSection(std::wstring_view name) {
          caption);
     return false;
   }
-  if (pNames->IsRegistered(name)) {
+  unsigned n;
+  if (!pNames->Register(name, false, n)) {
     Warn(L"Парсер обнаружил повторное использование имени раздела.\r\nИмя раздела:\r\n\"" + std::wstring(name) + L"\".",
          caption);
     return false;
   }
-  pNames->current = pNames->Register(name, false);
+  pNames->current = n;
   sSection.assign(name.data(), name.size());
   return true;
 }
@@ -1480,7 +1481,8 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
   nVariant = pair;
   if (FindHeaderLine(name) == kNone) {
     Edit(sText.size(), 0, {NameSectionFull(name)});
-    pNames->Register(name, true);
+    unsigned n;
+    pNames->Register(name, true, n);
   }
   sSection = name;
 }

@@ -142,7 +142,7 @@ class Tavrin : public virtual Smart::Base {
   // last check.
   bool AcceptKey(std::wstring_view key, KeyPlace* place);
   bool AcceptSection(std::wstring_view name);  // CheckSection without a copy of the name
-  void Normalise();     // lone CR and LF become CR LF; CR LF at the end
+  void Normalise();      // lone CR and LF become CR LF; CR LF at the end
   void SplitComments();  // from line 2 on, comment marks begin or end lines; no leading blanks
   // Shows a box of the key and value checks, or holds it for the running line loop.
   void Box(const std::wstring& text, const wchar_t* caption);
