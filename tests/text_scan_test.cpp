@@ -13,7 +13,7 @@ namespace Fast = Utils::TextScan;
 namespace Plain = Utils::TextScan::Plain;
 
 std::wstring RandomText(std::mt19937& rng) {
-  static const wchar_t chars[] = {L'\r', L'\n', L'=', L'[', L'/', L'*', L' ', L'\t', L'\0', L'a', L'\xFFFF', L'\x8000'};
+  static const wchar_t chars[] = {L'\r', L'\n', L'=', L'[', L'/', L'*', L' ', L'\t', L'\0', L'a', L'\xFFFF', L'\x8000', L'~', L'\x7F', L'\x1F'};
   std::wstring t;
   const size_t n = rng() % 48;
   // Mostly plain letters, so that some blocks of eight hold nothing sought.
@@ -31,6 +31,7 @@ TEST(TextScan, AgreesWithThePlainVersions) {
         const wchar_t* p = t.data() + from;
         for (wchar_t c : {L'\r', L'=', L'\0', L'\x8000'}) ASSERT_EQ(Fast::FindChar(p, n, c), Plain::FindChar(p, n, c)) << "n " << n;
         ASSERT_EQ(Fast::CountChar(p, n, L'\n'), Plain::CountChar(p, n, L'\n')) << "n " << n;
+        ASSERT_EQ(Fast::FindNotAscii(p, n, L'=', L'*'), Plain::FindNotAscii(p, n, L'=', L'*')) << "n " << n;
         ASSERT_EQ(Fast::FindAny(p, n, L'\r', L'\n', L'\r'), Plain::FindAny(p, n, L'\r', L'\n', L'\r')) << "n " << n;
         ASSERT_EQ(Fast::FindAny(p, n, L' ', L'\t', L'\xFFFF'), Plain::FindAny(p, n, L' ', L'\t', L'\xFFFF')) << "n " << n;
         ASSERT_EQ(Fast::FindPair(p, n, L'\r', L'\n'), Plain::FindPair(p, n, L'\r', L'\n')) << "n " << n;

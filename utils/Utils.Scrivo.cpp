@@ -105,6 +105,10 @@ enum : unsigned char { kPlain = 0, kMarkPart = 1, kNotAllowed = 2 };
 struct CharTable {
   unsigned char bits[65536];
   unsigned char value[65536];
+  // The printable ASCII characters (space to '~') that a value may not hold, when there are at most
+  // two: a run of printable ASCII without them is an allowed value, found eight characters at a time.
+  wchar_t refusedAscii[2] = {0, 0};
+  bool asciiRun = true;
   CharTable() {
     std::memset(bits, 0, sizeof bits);
     const struct {
@@ -116,6 +120,13 @@ struct CharTable {
       for (wchar_t c : String::CharSetW(s.id)) bits[static_cast<unsigned short>(c)] |= s.bit;
     for (unsigned c = 0; c < 65536; ++c) value[c] = bits[c] || c == L'_' ? kPlain : kNotAllowed;
     value[L'/'] = value[L'*'] = kMarkPart;  // both are allowed characters
+    size_t refused = 0;
+    for (wchar_t c = L' '; c <= L'~'; ++c)
+      if (value[c] == kNotAllowed) {
+        if (refused < 2) refusedAscii[refused] = c;
+        asciiRun = ++refused <= 2;
+      }
+    if (refused == 1) refusedAscii[1] = refusedAscii[0];
   }
 };
 
@@ -126,11 +137,18 @@ const CharTable& Table() {
 
 inline unsigned char Bits(wchar_t c) { return Table().bits[static_cast<unsigned short>(c)]; }
 
+// The length of the leading run of printable ASCII that a value may hold, found eight characters at
+// a time; kept out of line, so that the check of short values stays as quick as it is.
+__attribute__((noinline)) size_t AllowedAsciiRun(const wchar_t* p, size_t n) {
+  const CharTable& t = Table();
+  return t.asciiRun ? TextScan::FindNotAscii(p, n, t.refusedAscii[0], t.refusedAscii[1]) : 0;
+}
+
 // Every number form (decimal, hexadecimal, octal) is made of allowed characters, so a value is
 // accepted exactly when it is empty or all its characters are allowed.
 bool ValueAllowed(const wchar_t* p, size_t n) {
   const unsigned char* cls = Table().value;
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = n >= 16 ? AllowedAsciiRun(p, n) : 0; i < n; ++i)
     if (cls[static_cast<unsigned short>(p[i])] == kNotAllowed) return false;
   return true;
 }

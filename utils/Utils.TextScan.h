@@ -61,6 +61,12 @@ inline size_t FindLoneBreak(const wchar_t* p, size_t n, size_t from) {
   return n;
 }
 
+inline size_t FindNotAscii(const wchar_t* p, size_t n, wchar_t x, wchar_t y) {
+  size_t i = 0;
+  while (i < n && p[i] >= L' ' && p[i] <= L'~' && p[i] != x && p[i] != y) ++i;
+  return i;
+}
+
 inline size_t CountChar(const wchar_t* p, size_t n, wchar_t c) {
   size_t count = 0;
   for (size_t i = 0; i < n; ++i) count += p[i] == c;
@@ -102,6 +108,22 @@ inline size_t CountChar(const wchar_t* p, size_t n, wchar_t c) {
                  __builtin_popcount(Mask(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), vc)))) /
              2;
   return count + Plain::CountChar(p + i, n - i, c);
+}
+
+// First i in [0, n) where p[i] is no printable ASCII character (space to '~'), or is x or y; n
+// when none.
+inline size_t FindNotAscii(const wchar_t* p, size_t n, wchar_t x, wchar_t y) {
+  const __m128i space = _mm_set1_epi16(L' '), tilde = _mm_set1_epi16(L'~'), vx = _mm_set1_epi16(static_cast<short>(x)),
+                vy = _mm_set1_epi16(static_cast<short>(y));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Signed compares: code units from 0x8000 on are negative, below the space.
+    const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(v, space), _mm_cmpgt_epi16(v, tilde));
+    const unsigned m = Mask(_mm_or_si128(outside, _mm_or_si128(_mm_cmpeq_epi16(v, vx), _mm_cmpeq_epi16(v, vy))));
+    if (m) return i + Bit(m);
+  }
+  return i + Plain::FindNotAscii(p + i, n - i, x, y);
 }
 
 // First i in [0, n) with p[i] one of a, b, c; n when none.
