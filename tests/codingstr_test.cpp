@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <random>
 #include <string>
 
 #include "support/Reports.h"
@@ -71,6 +72,27 @@ TEST(CodePage, EmbeddedZeroCutsTheText) {
   EXPECT_EQ(ToUnicode(std::wstring(L"ab\0cd", 5)), L"ab");
   EXPECT_EQ(ToAnsi(std::wstring(L"ab\0cd", 5)), "ab");
   EXPECT_EQ(ToUnicode(std::wstring(L"\0x", 2)), L"");
+}
+
+// The conversion gives what a conversion of the text up to its first zero (a length of -1) gives
+// after a first call for its size: straight into the result in single-byte and double-byte code
+// pages and UTF-8, after such a first call in UTF-7.
+TEST(CodePage, AnsiToUnicodeMatchesTheSizedConversion) {
+  auto sized = [](const std::string& text, UINT page) {
+    const int n = MultiByteToWideChar(page, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(page, 0, text.c_str(), -1, &wide[0], n);
+    wide.resize(static_cast<size_t>(n - 1));
+    return wide;
+  };
+  std::mt19937 rng(9);
+  const std::string bytes = std::string("a=+-\0\x81\x82\xA0\xC3\xE0\xE3\xFF", 12) + "+AGE-";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(1 + rng() % 40, 'a');
+    for (char& c : text) c = bytes[rng() % bytes.size()];
+    for (UINT page : {static_cast<UINT>(CP_ACP), 1251u, 932u, static_cast<UINT>(CP_UTF8), 65000u})
+      ASSERT_EQ(AnsiToUnicode(text, static_cast<int>(page)), sized(text, page)) << round << " " << page;
+  }
 }
 
 TEST(CodePage, FailureReportsTheConversionsOwnCode) {
