@@ -41,16 +41,6 @@ std::wstring Tavrin::ResolvePath(const std::wstring& name) {
   return Utils::String::Path::UniteW(path.GetFilesDirectory(), name, L'\\');
 }
 
-std::string Tavrin::FileBytes(const std::wstring& text, int coding) {
-  if (coding == 0) return Utils::CodingStr::ToAnsi(text);
-  std::string bytes;
-  bytes.reserve(2 + text.size() * sizeof(wchar_t));
-  bytes.push_back('\xFF');
-  bytes.push_back('\xFE');
-  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-  return bytes;
-}
-
 void Tavrin::CloseFile() {
   void* h = file.hFile;
   file.hFile = nullptr;
@@ -232,9 +222,14 @@ void Tavrin::Close() {
                  L"и остаётся открытым:\r\n\"" +
                      file.GetPath() + L"\"\r\n" + Utils::CodingStr::UnmappedMessage(text, unmapped),
                  false);
-  const std::string bytes = FileBytes(text, nCoding);
+  const std::string ansi = nCoding == 0 ? Utils::CodingStr::ToAnsi(text) : std::string();
   file.Truncate();
-  file.WriteAtBegin(bytes.data(), bytes.size());
+  if (nCoding == 0) {
+    file.WriteAtBegin(ansi.data(), ansi.size());
+  } else {
+    file.WriteBOM();  // FF FE, then the text as it is
+    file._Write(file.hFile, text.data(), text.size() * sizeof(wchar_t));
+  }
   CloseFile();
   bLoaded = false;
   bAnsi = false;

@@ -236,12 +236,30 @@ TEST_F(MtTavrin, OpenWhileOpenLeavesOneCloseToLetTheFileGo) {
   doc->Close();
 }
 
-TEST_F(MtTavrin, FileBytes) {
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"", 1), "\xFF\xFE");
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"", -1), "\xFF\xFE");
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"ab\r\n", 1), std::string("\xFF\xFE" "a\0b\0\r\0\n\0", 10));
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"ab\r\n", 0), "ab\r\n");
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"", 0), "");
+// Close writes the document in the encoding of its Open: the FF FE mark and UTF-16LE, or ANSI text
+// without a mark. A new file opened without an encoding (flag -1) gets the mark.
+TEST_F(MtTavrin, CloseWritesTheDocumentInTheEncodingOfItsOpen) {
+  struct Case {
+    int flag;
+    std::wstring text;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {1, L"", "\xFF\xFE"},
+      {-1, L"", "\xFF\xFE"},
+      {1, L"a=b\r\n", std::string("\xFF\xFE" "a\0=\0b\0\r\0\n\0", 12)},
+      {0, L"a=b\r\n", "a=b\r\n"},
+      {0, L"", ""},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::wstring f = dir / (L"enc" + std::to_wstring(index++) + L".ini");
+    std::unique_ptr<MT::Tavrin> d = New();
+    d->Open(f, L"[]", c.flag);
+    if (!c.text.empty()) d->Init(c.text, L"[]");
+    d->Close();
+    EXPECT_EQ(ReadBytes(f), c.bytes) << "flag " << c.flag << ", case " << index - 1;
+  }
 }
 
 TEST_F(MtTavrin, DeleteInItsStates) {
