@@ -10,8 +10,8 @@
 // Open keeps to tell a changed document. Make is Check(false) on the open document; Check(true) is
 // its second line loop with the key checks and the key map alone; ClearNames frees what a check
 // built (Make pays it first, Close through Reset). Close is MT::Tavrin::Close: a copy of the text
-// (Text()), for an ANSI file the check that the code page holds it (FirstUnmapped) and its
-// conversion (ToAnsi), the write, Reset.
+// (Text()), for an ANSI file its conversion that also checks that the code page holds it
+// (ToAnsiExact), the write, Reset.
 #include <windows.h>
 
 #include <algorithm>
@@ -149,14 +149,16 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &narrow[0],
                         static_cast<int>(narrow.size()), nullptr, &usedDefault);
   });
-  const Step unmapped = flag ? Step() : Measure(runs, [] {}, [&] { Utils::CodingStr::FirstUnmapped(text); });
   Utils::Tavrin engine;
   const Step init = Measure(runs, [&] { engine.Reset(); }, [&] { engine.Init(text, L"[]"); });
   std::wstring copy;
   const Step textCopy = Measure(runs, [&] { std::wstring().swap(copy); }, [&] { copy = text; });
   const Step textHash = Measure(runs, [] {}, [&] { std::hash<std::wstring>{}(engine.Text()); });
   const Step textOut = Measure(runs, [] {}, [&] { engine.Text(); });
-  const Step toAnsi = flag ? Step() : Measure(runs, [] {}, [&] { Utils::CodingStr::ToAnsi(text); });
+  std::string ansi;
+  const Step toAnsi = flag ? Step() : Measure(runs, [&] { std::string().swap(ansi); }, [&] {
+    Utils::CodingStr::ToAnsiExact(text, ansi);
+  });
   const Step reset = Measure(runs, [&] { engine.Init(text, L"[]"); }, [&] { engine.Reset(); });
 
   std::printf("%s %s 10 MB: %.2f MB as UTF-16, %zu lines, %llu keys, %llu sections%s\n", BenchDocuments::Name(shape),
@@ -175,8 +177,7 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   Print("  ClearNames: freeing the names", clearNames, mb, doc.lines);
   Print("Close", close, mb, doc.lines);
   Print("  copy of the text (Text())", textOut, mb, doc.lines);
-  if (!flag) Print("  FirstUnmapped (the ANSI check)", unmapped, mb, doc.lines);
-  if (!flag) Print("  ToAnsi (the ANSI conversion)", toAnsi, mb, doc.lines);
+  if (!flag) Print("  ToAnsiExact (conversion and check)", toAnsi, mb, doc.lines);
   if (!flag) Print("    WideCharToMultiByte alone, one call", toNarrow, mb, doc.lines);
   Print("  Reset (engine alone)", reset, mb, doc.lines);
   std::fflush(stdout);

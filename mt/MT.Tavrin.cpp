@@ -215,14 +215,14 @@ void Tavrin::Close() {
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
   const std::wstring text = Text();
   // Everything that can fail before the file is cut.
-  const size_t unmapped = nCoding == 0 ? Utils::CodingStr::FirstUnmapped(text) : std::wstring::npos;
-  if (unmapped != std::wstring::npos)
+  std::string ansi;
+  if (nCoding == 0 && !Utils::CodingStr::ToAnsiExact(text, ansi))
     SCRIVO_THROW(L"",
                  L"Документ не записан: кодовая страница ANSI не может передать его текст. Файл не изменён "
                  L"и остаётся открытым:\r\n\"" +
-                     file.GetPath() + L"\"\r\n" + Utils::CodingStr::UnmappedMessage(text, unmapped),
+                     file.GetPath() + L"\"\r\n" +
+                     Utils::CodingStr::UnmappedMessage(text, Utils::CodingStr::FirstUnmapped(text)),
                  false);
-  const std::string ansi = nCoding == 0 ? Utils::CodingStr::ToAnsi(text) : std::string();
   file.Truncate();
   if (nCoding == 0) {
     file.WriteAtBegin(ansi.data(), ansi.size());

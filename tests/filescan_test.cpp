@@ -45,4 +45,25 @@ TEST(FileScan, FindCharMatchesThePlainLoop) {
   EXPECT_EQ(Scan::FindChar(L"abcdefghijklmnopqrs", 19, L's'), 18u);
 }
 
+// Every unit with a bit above 0x7F stops the copy, also those whose low byte is ASCII.
+TEST(FileScan, NarrowAsciiMatchesThePlainLoop) {
+  std::mt19937 rng(5);
+  const std::vector<wchar_t> units = {L'k', L'\0', L'\x7F', L'=', 0x0080, 0x00FF, 0x0100, 0x0141,
+                                      0x7F00, 0x8000, 0xD83D, 0xFF41, 0xFFFF};
+  for (int round = 0; round < 20000; ++round) {
+    SCOPED_TRACE(round);
+    const std::wstring w = RandomText(rng, units, 1 + round % 100);
+    const std::size_t from = w.empty() ? 0 : rng() % 4 % (w.size() + 1);
+    std::string fast(w.size() + 1, '#'), plain(w.size() + 1, '#');
+    const std::size_t n = Scan::NarrowAscii(w.data() + from, w.size() - from, &fast[0]);
+    ASSERT_EQ(n, Scan::Plain::NarrowAscii(w.data() + from, w.size() - from, &plain[0]));
+    ASSERT_EQ(fast.substr(0, n), plain.substr(0, n));
+    ASSERT_EQ(fast[n], '#') << "nothing is written past the copied units";
+  }
+  char out[20] = {};
+  const std::wstring ascii = L"key7=104007\r\n[End]";
+  EXPECT_EQ(Scan::NarrowAscii(ascii.data(), ascii.size(), out), ascii.size());
+  EXPECT_EQ(std::string(out), "key7=104007\r\n[End]");
+}
+
 }  // namespace

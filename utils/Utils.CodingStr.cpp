@@ -97,6 +97,30 @@ std::size_t FirstUnmapped(const std::wstring& text, const int codePage) {
   return 0;  // each character alone converts, the whole text does not: blame its start
 }
 
+bool ToAnsiExact(const std::wstring& text, std::string& bytes) {
+  SetLastError(0);
+  bytes.clear();
+  if (text.empty()) return true;
+  const UINT page = GetACP();
+  CPINFO info;
+  if (!GetCPInfo(page, &info)) Fail(GetLastError(), __PRETTY_FUNCTION__, L"Строка не преобразована.");
+  // ASCII is the same in every ANSI code page; the system converts the rest.
+  bytes.resize(text.size() * info.MaxCharSize);
+  std::size_t size = FileScan::NarrowAscii(text.data(), text.size(), &bytes[0]);
+  if (size < text.size()) {
+    const std::size_t rest = text.size() - size;
+    if (rest > INT_MAX / info.MaxCharSize)
+      Fail(ERROR_INVALID_PARAMETER, __PRETTY_FUNCTION__, L"Строка не преобразована.");
+    BOOL used = FALSE;
+    const int n = ToBytes(page, text.data() + size, static_cast<int>(rest), &bytes[size],
+                          static_cast<int>(rest * info.MaxCharSize), &used);
+    if (n == 0 || used) return false;
+    size += static_cast<std::size_t>(n);
+  }
+  bytes.resize(FileScan::FindChar(bytes.data(), size, '\0'));
+  return true;
+}
+
 std::wstring UnmappedMessage(const std::wstring& text, std::size_t position, const int codePage) {
   static const wchar_t digits[] = L"0123456789ABCDEF";
   std::wstring shown, code;

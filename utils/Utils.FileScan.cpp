@@ -30,5 +30,17 @@ std::size_t FindChar(const wchar_t* p, std::size_t n, wchar_t c) {
   return i + Plain::FindChar(p + i, n - i, c);
 }
 
+std::size_t NarrowAscii(const wchar_t* p, std::size_t n, char* out) {
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = Load(p + i), b = Load(p + i + 8);
+    // Sixteen units at once while none has a bit above 0x7F; the plain loop finds the first that has.
+    if (Mask(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), zero)) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+  }
+  return i + Plain::NarrowAscii(p + i, n - i, out + i);
+}
+
 }  // namespace FileScan
 }  // namespace Utils

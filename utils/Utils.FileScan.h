@@ -1,7 +1,7 @@
 #pragma once
-// Scans over the whole text of a file as it is read, sixteen bytes at a time: the NUL searches of
-// the readers. Plain keeps the one-character loop that each must agree with
-// (tests/filescan_test.cpp compares them on random texts).
+// Scans over the whole text of a file as it is read or written, sixteen bytes at a time: the NUL
+// searches of the readers and the ASCII run of the ANSI writer. Plain keeps the one-character loop
+// that each must agree with (tests/filescan_test.cpp compares them on random texts).
 #include <cstddef>
 
 namespace Utils {
@@ -10,6 +10,9 @@ namespace FileScan {
 // First i in [0, n) with p[i] == c; n when none.
 std::size_t FindChar(const char* p, std::size_t n, char c);
 std::size_t FindChar(const wchar_t* p, std::size_t n, wchar_t c);
+// Copies the units of p as bytes while they are ASCII (below 0x80); returns how many it copied, n
+// when all are.
+std::size_t NarrowAscii(const wchar_t* p, std::size_t n, char* out);
 
 namespace Plain {
 
@@ -17,6 +20,12 @@ template <typename C>
 std::size_t FindChar(const C* p, std::size_t n, C c) {
   std::size_t i = 0;
   while (i < n && p[i] != c) ++i;
+  return i;
+}
+
+inline std::size_t NarrowAscii(const wchar_t* p, std::size_t n, char* out) {
+  std::size_t i = 0;
+  for (; i < n && p[i] < 0x80; ++i) out[i] = static_cast<char>(p[i]);
   return i;
 }
 
