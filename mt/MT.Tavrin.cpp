@@ -223,7 +223,11 @@ void Tavrin::Close() {
                      file.GetPath() + L"\"\r\n" +
                      Utils::CodingStr::UnmappedMessage(text, Utils::CodingStr::FirstUnmapped(text)),
                  false);
-  file.Truncate();
+  // The file takes the length of the new text, then the text overwrites it from the start: what it
+  // holds already is not thrown away first, so an unchanged file is only written over.
+  const unsigned __int64 size = nCoding == 0 ? ansi.size() : 2 + text.size() * sizeof(wchar_t);
+  file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(size));
+  file.SetEndPhysical(file.hFile);
   if (nCoding == 0) {
     file.WriteAtBegin(ansi.data(), ansi.size());
   } else {

@@ -237,26 +237,35 @@ TEST_F(MtTavrin, OpenWhileOpenLeavesOneCloseToLetTheFileGo) {
 }
 
 // Close writes the document in the encoding of its Open: the FF FE mark and UTF-16LE, or ANSI text
-// without a mark. A new file opened without an encoding (flag -1) gets the mark.
+// without a mark. A new file opened without an encoding (flag -1) gets the mark. The file ends with
+// the document, whether it held a longer text, a shorter one or one of the same length before.
 TEST_F(MtTavrin, CloseWritesTheDocumentInTheEncodingOfItsOpen) {
   struct Case {
     int flag;
+    std::string before;  // the file's bytes before the Open; empty: no file
     std::wstring text;
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {1, L"", "\xFF\xFE"},
-      {-1, L"", "\xFF\xFE"},
-      {1, L"a=b\r\n", std::string("\xFF\xFE" "a\0=\0b\0\r\0\n\0", 12)},
-      {0, L"a=b\r\n", "a=b\r\n"},
-      {0, L"", ""},
+      {1, "", L"", "\xFF\xFE"},
+      {-1, "", L"", "\xFF\xFE"},
+      {1, "", L"a=b\r\n", std::string("\xFF\xFE" "a\0=\0b\0\r\0\n\0", 12)},
+      {0, "", L"a=b\r\n", "a=b\r\n"},
+      {0, "", L"", ""},
+      {1, Wide(L"long=1234567890\r\n"), L"a=b\r\n", Wide(L"a=b\r\n")},
+      {0, "long=1234567890\r\n", L"a=b\r\n", "a=b\r\n"},
+      {1, Wide(L"k=1\r\n"), L"a=b\r\nc=d\r\n", Wide(L"a=b\r\nc=d\r\n")},
+      {0, "k=1\r\n", L"a=b\r\nc=d\r\n", "a=b\r\nc=d\r\n"},
+      {1, Wide(L"k=1\r\n"), L"k=2\r\n", Wide(L"k=2\r\n")},
+      {0, "k=1\r\n", L"", ""},
   };
   int index = 0;
   for (const Case& c : cases) {
     const std::wstring f = dir / (L"enc" + std::to_wstring(index++) + L".ini");
+    if (!c.before.empty()) WriteBytes(f, c.before);
     std::unique_ptr<MT::Tavrin> d = New();
     d->Open(f, L"[]", c.flag);
-    if (!c.text.empty()) d->Init(c.text, L"[]");
+    d->Init(c.text, L"[]");
     d->Close();
     EXPECT_EQ(ReadBytes(f), c.bytes) << "flag " << c.flag << ", case " << index - 1;
   }
