@@ -123,9 +123,9 @@ PHASES = [
     ("comment pairing", ["FindPair"]),
     ("text copy + hash (TextHash)", ["TextHash", "_Hash_bytes"]),
     ("ANSI check (FirstUnmapped)", ["FirstUnmapped"]),
-    ("text copy + conversion + write", ["ToAnsi", "FileScan", "SetEndPhysical", "FileHdd::_Write", "WriteAtBegin", "WriteBOM",
+    ("text copy + conversion + write", ["ToAnsi", "SetEndPhysical", "FileHdd::_Write", "WriteAtBegin", "WriteBOM",
                                         "MT::Tavrin::Close"]),
-    ("file read + conversion + copies", ["AnsiToUnicode", "ReadString", "FileScan", "MT::Tavrin::Open",
+    ("file read + conversion + copies", ["AnsiToUnicode", "ReadString", "MT::Tavrin::Open",
                                          "MT::Tavrin::Load", "Tavrin::Init"]),
 ]
 FIRST = {"open": "file read + conversion + copies", "make": "freeing names", "close": "text copy + conversion + write"}
