@@ -10,7 +10,8 @@
 // Open keeps to tell a changed document. Make is Check(false) on the open document; Check(true) is
 // its second line loop with the key checks and the key map alone; ClearNames frees what a check
 // built (Make pays it first, Close through Reset). Close is MT::Tavrin::Close: a copy of the text
-// (Text()), for an ANSI file its conversion that also checks that the code page holds it
+// (Text()), for an ANSI file the check that it is ASCII alone (AsciiLength; such a text is narrowed
+// as it is written) or else its conversion that also checks that the code page holds it
 // (ToAnsiExact), the write, Reset.
 #include <windows.h>
 
@@ -27,6 +28,7 @@
 #include "mt/MT.Tavrin.h"
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.FileHdd.h"
+#include "utils/Utils.FileScan.h"
 
 // Every allocation of the process goes through these: they count calls and bytes.
 namespace {
@@ -155,6 +157,9 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   const Step textCopy = Measure(runs, [&] { std::wstring().swap(copy); }, [&] { copy = text; });
   const Step textHash = Measure(runs, [] {}, [&] { std::hash<std::wstring>{}(engine.Text()); });
   const Step textOut = Measure(runs, [] {}, [&] { engine.Text(); });
+  const Step asciiCheck = flag ? Step() : Measure(runs, [] {}, [&] {
+    Utils::FileScan::AsciiLength(text.data(), text.size());
+  });
   std::string ansi;
   const Step toAnsi = flag ? Step() : Measure(runs, [&] { std::string().swap(ansi); }, [&] {
     Utils::CodingStr::ToAnsiExact(text, ansi);
@@ -177,7 +182,8 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   Print("  ClearNames: freeing the names", clearNames, mb, doc.lines);
   Print("Close", close, mb, doc.lines);
   Print("  copy of the text (Text())", textOut, mb, doc.lines);
-  if (!flag) Print("  ToAnsiExact (conversion and check)", toAnsi, mb, doc.lines);
+  if (!flag) Print("  AsciiLength (is the text ASCII alone)", asciiCheck, mb, doc.lines);
+  if (!flag) Print("  ToAnsiExact (for a text beyond ASCII)", toAnsi, mb, doc.lines);
   if (!flag) Print("    WideCharToMultiByte alone, one call", toNarrow, mb, doc.lines);
   Print("  Reset (engine alone)", reset, mb, doc.lines);
   std::fflush(stdout);

@@ -123,7 +123,7 @@ PHASES = [
     ("comment pairing", ["FindPair"]),
     ("text copy + hash (TextHash)", ["TextHash", "_Hash_bytes"]),
     ("ANSI check (FirstUnmapped)", ["FirstUnmapped"]),
-    ("text copy + conversion + write", ["ToAnsi", "SetEndPhysical", "FileHdd::_Write", "WriteAtBegin", "WriteBOM",
+    ("text copy + conversion + write", ["ToAnsi", "WriteAscii", "SetEndPhysical", "FileHdd::_Write", "WriteAtBegin", "WriteBOM",
                                         "MT::Tavrin::Close"]),
     ("file read + conversion + copies", ["AnsiToUnicode", "ReadString", "MT::Tavrin::Open",
                                          "MT::Tavrin::Load", "Tavrin::Init"]),

@@ -45,8 +45,9 @@ TEST(FileScan, FindCharMatchesThePlainLoop) {
   EXPECT_EQ(Scan::FindChar(L"abcdefghijklmnopqrs", 19, L's'), 18u);
 }
 
-// Every unit with a bit above 0x7F stops the copy, also those whose low byte is ASCII.
-TEST(FileScan, NarrowAsciiMatchesThePlainLoop) {
+// Every unit with a bit above 0x7F stops the copy and the ASCII run, also those whose low byte is
+// ASCII; NUL stops the run.
+TEST(FileScan, NarrowAsciiAndAsciiLengthMatchThePlainLoops) {
   std::mt19937 rng(5);
   const std::vector<wchar_t> units = {L'k', L'\0', L'\x7F', L'=', 0x0080, 0x00FF, 0x0100, 0x0141,
                                       0x7F00, 0x8000, 0xD83D, 0xFF41, 0xFFFF};
@@ -59,11 +60,15 @@ TEST(FileScan, NarrowAsciiMatchesThePlainLoop) {
     ASSERT_EQ(n, Scan::Plain::NarrowAscii(w.data() + from, w.size() - from, &plain[0]));
     ASSERT_EQ(fast.substr(0, n), plain.substr(0, n));
     ASSERT_EQ(fast[n], '#') << "nothing is written past the copied units";
+    ASSERT_EQ(Scan::AsciiLength(w.data() + from, w.size() - from),
+              Scan::Plain::AsciiLength(w.data() + from, w.size() - from));
   }
   char out[20] = {};
   const std::wstring ascii = L"key7=104007\r\n[End]";
   EXPECT_EQ(Scan::NarrowAscii(ascii.data(), ascii.size(), out), ascii.size());
   EXPECT_EQ(std::string(out), "key7=104007\r\n[End]");
+  EXPECT_EQ(Scan::AsciiLength(ascii.data(), ascii.size()), ascii.size());
+  EXPECT_EQ(Scan::AsciiLength(L"0123456789\0abc", 14), 10u) << "NUL ends the run";
 }
 
 }  // namespace

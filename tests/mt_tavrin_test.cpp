@@ -240,6 +240,15 @@ TEST_F(MtTavrin, OpenWhileOpenLeavesOneCloseToLetTheFileGo) {
 // without a mark. A new file opened without an encoding (flag -1) gets the mark. The file ends with
 // the document, whether it held a longer text, a shorter one or one of the same length before.
 TEST_F(MtTavrin, CloseWritesTheDocumentInTheEncodingOfItsOpen) {
+  // An ANSI text longer than the pieces it is written in, of ASCII alone or with a letter of the
+  // ANSI code page at its start or end.
+  std::wstring longText;
+  for (int k = 0; longText.size() < 70000; ++k) longText += L"key" + std::to_wstring(k) + L"=1\r\n";
+  auto Narrow = [](const std::wstring& w) { return std::string(w.begin(), w.end()); };
+  std::wstring letter;  // beyond ASCII, in the ANSI code page
+  for (const wchar_t* c : {L"\xE9", L"\x0416", L"\x03A9", L"\x65E5"})
+    if (letter.empty() && TestSupport::AnsiHolds(c)) letter = c;
+  ASSERT_FALSE(letter.empty()) << "the ANSI code page " << GetACP() << " holds none of the letters";
   struct Case {
     int flag;
     std::string before;  // the file's bytes before the Open; empty: no file
@@ -258,6 +267,9 @@ TEST_F(MtTavrin, CloseWritesTheDocumentInTheEncodingOfItsOpen) {
       {0, "k=1\r\n", L"a=b\r\nc=d\r\n", "a=b\r\nc=d\r\n"},
       {1, Wide(L"k=1\r\n"), L"k=2\r\n", Wide(L"k=2\r\n")},
       {0, "k=1\r\n", L"", ""},
+      {0, "", longText, Narrow(longText)},
+      {0, "", L"// " + letter + L"\r\n" + longText, TestSupport::Ansi(L"// " + letter + L"\r\n" + longText)},
+      {0, "k=1\r\n", longText + L"// " + letter + L"\r\n", TestSupport::Ansi(longText + L"// " + letter + L"\r\n")},
   };
   int index = 0;
   for (const Case& c : cases) {

@@ -42,5 +42,17 @@ std::size_t NarrowAscii(const wchar_t* p, std::size_t n, char* out) {
   return i + Plain::NarrowAscii(p + i, n - i, out + i);
 }
 
+std::size_t AsciiLength(const wchar_t* p, std::size_t n) {
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i x = Load(p + i);
+    const unsigned stop =
+        Mask(_mm_cmpeq_epi16(x, zero)) | (~Mask(_mm_cmpeq_epi16(_mm_and_si128(x, high), zero)) & 0xFFFF);
+    if (stop) return i + __builtin_ctz(stop) / 2;
+  }
+  return i + Plain::AsciiLength(p + i, n - i);
+}
+
 }  // namespace FileScan
 }  // namespace Utils

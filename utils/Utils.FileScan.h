@@ -13,6 +13,8 @@ std::size_t FindChar(const wchar_t* p, std::size_t n, wchar_t c);
 // Copies the units of p as bytes while they are ASCII (below 0x80); returns how many it copied, n
 // when all are.
 std::size_t NarrowAscii(const wchar_t* p, std::size_t n, char* out);
+// How many units from the start are ASCII characters other than NUL (1 to 0x7F); n when all are.
+std::size_t AsciiLength(const wchar_t* p, std::size_t n);
 
 namespace Plain {
 
@@ -26,6 +28,12 @@ std::size_t FindChar(const C* p, std::size_t n, C c) {
 inline std::size_t NarrowAscii(const wchar_t* p, std::size_t n, char* out) {
   std::size_t i = 0;
   for (; i < n && p[i] < 0x80; ++i) out[i] = static_cast<char>(p[i]);
+  return i;
+}
+
+inline std::size_t AsciiLength(const wchar_t* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && p[i] != 0 && p[i] < 0x80) ++i;
   return i;
 }
 
