@@ -80,6 +80,15 @@ inline Document Generate(Shape shape, size_t utf16Bytes) {
   return doc;
 }
 
+// The bytes of a document's file: the FF FE mark and UTF-16LE (flag 1), or ANSI text (flag 0; the
+// generated texts are ASCII).
+inline std::string FileBytes(const std::wstring& text, int flag) {
+  if (!flag) return std::string(text.begin(), text.end());
+  std::string bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+  return bytes;
+}
+
 // Writes `bytes` to a new file as a program writes a file of its own: CreateFileW, one WriteFile,
 // CloseHandle.
 inline bool WriteNewFile(const std::wstring& path, const std::string& bytes) {

@@ -198,13 +198,7 @@ bool Run(Case& c) {
   const BenchDocuments::Document doc = BenchDocuments::Generate(c.shape, c.bytes);
   c.mb = doc.text.size() * 2 / 1048576.0;
   c.lines = doc.lines;
-  std::string bytes;
-  if (c.flag) {
-    bytes.assign("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(doc.text.data()), doc.text.size() * 2);
-  } else {
-    bytes.assign(doc.text.begin(), doc.text.end());  // ASCII
-  }
+  std::string bytes = BenchDocuments::FileBytes(doc.text, c.flag);
   const unsigned long long saved =
       bytes.size() + (c.shape == Shape::LfOnly ? doc.lines * (c.flag ? 2 : 1) : 0);  // every LF gets its CR
   const std::wstring files = TestSupport::FilesFolder();

@@ -9,9 +9,10 @@
 // ANSI text), Init (a copy of the text, then Check(false)), the hash of a copy of the text that
 // Open keeps to tell a changed document. Make is Check(false) on the open document; Check(true) is
 // its line loop alone, with the key checks and the names; ClearNames empties what a check built
-// (Make pays it first, Close through Reset). Close is MT::Tavrin::Close; FirstUnmapped is its
-// check that the ANSI code page holds the text, FileBytes its conversion of the text to the file's
-// bytes.
+// (Make pays it first, Close through Reset). Close is MT::Tavrin::Close: a copy of the text
+// (Text()), for an ANSI file the check that it is ASCII alone (AsciiLength; such a text is narrowed
+// as it is written) or else its conversion that also checks that the code page holds it
+// (ToAnsiExact), the write, Reset.
 #include <windows.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "mt/MT.Tavrin.h"
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.FileHdd.h"
+#include "utils/Utils.FileScan.h"
 
 // Every allocation of the process goes through these: they count calls and bytes.
 namespace {
@@ -80,7 +82,7 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   const BenchDocuments::Document doc = BenchDocuments::Generate(shape, 10u << 20);
   const double mb = doc.text.size() * 2 / 1048576.0;
   const std::wstring path = folder + L"\\steps.ini";
-  const std::string bytes = MT::Tavrin::FileBytes(doc.text, flag);
+  const std::string bytes = BenchDocuments::FileBytes(doc.text, flag);
   const int runs = 4;
   auto restore = [&] { BenchDocuments::WriteNewFile(path, bytes); };
 
@@ -137,7 +139,7 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
     ReadFile(h, &raw[0], static_cast<DWORD>(raw.size()), &n, nullptr);
     CloseHandle(h);
   });
-  const Step convert = flag ? Step() : Measure(runs, [] {}, [&] { text = Utils::CodingStr::ToUnicode(bytes); });
+  const Step convert = flag ? Step() : Measure(runs, [] {}, [&] { text = Utils::CodingStr::AnsiToUnicode(bytes, CP_ACP); });
   // The system conversions alone: one call each way into a buffer of the final size.
   std::wstring wide(text.size(), L'\0');
   std::string narrow(text.size(), '\0');
@@ -149,13 +151,19 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &narrow[0],
                         static_cast<int>(narrow.size()), nullptr, &usedDefault);
   });
-  const Step unmapped = flag ? Step() : Measure(runs, [] {}, [&] { Utils::CodingStr::FirstUnmapped(text); });
   Utils::Tavrin engine;
   const Step init = Measure(runs, [&] { engine.Reset(); }, [&] { engine.Init(text, L"[]"); });
   std::wstring copy;
   const Step textCopy = Measure(runs, [&] { std::wstring().swap(copy); }, [&] { copy = text; });
   const Step textHash = Measure(runs, [] {}, [&] { std::hash<std::wstring>{}(engine.Text()); });
-  const Step fileBytes = Measure(runs, [] {}, [&] { MT::Tavrin::FileBytes(text, flag); });
+  const Step textOut = Measure(runs, [] {}, [&] { engine.Text(); });
+  const Step asciiCheck = flag ? Step() : Measure(runs, [] {}, [&] {
+    Utils::FileScan::AsciiLength(text.data(), text.size());
+  });
+  std::string ansi;
+  const Step toAnsi = flag ? Step() : Measure(runs, [&] { std::string().swap(ansi); }, [&] {
+    Utils::CodingStr::ToAnsiExact(text, ansi);
+  });
   const Step reset = Measure(runs, [&] { engine.Init(text, L"[]"); }, [&] { engine.Reset(); });
 
   std::printf("%s %s 10 MB: %.2f MB as UTF-16, %zu lines, %llu keys, %llu sections%s\n", BenchDocuments::Name(shape),
@@ -164,7 +172,7 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   Print("Open + Sections", open, mb, doc.lines);
   Print(flag ? "  file read (ReadStringW)" : "  file read + conversion (ReadStringA)", read, mb, doc.lines);
   Print("    ReadFile alone, into a string", rawRead, mb, doc.lines);
-  if (!flag) Print("    CodingStr::ToUnicode alone", convert, mb, doc.lines);
+  if (!flag) Print("    CodingStr::AnsiToUnicode alone", convert, mb, doc.lines);
   if (!flag) Print("      MultiByteToWideChar alone, one call", toWide, mb, doc.lines);
   Print("  Init (copy of the text + Check(false))", init, mb, doc.lines);
   Print("    copy of the text", textCopy, mb, doc.lines);
@@ -173,8 +181,9 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   Print("  Check(true): the line loop alone", checkTrue, mb, doc.lines);
   Print("  ClearNames: freeing the names", clearNames, mb, doc.lines);
   Print("Close", close, mb, doc.lines);
-  if (!flag) Print("  FirstUnmapped (the ANSI check)", unmapped, mb, doc.lines);
-  Print("  FileBytes", fileBytes, mb, doc.lines);
+  Print("  copy of the text (Text())", textOut, mb, doc.lines);
+  if (!flag) Print("  AsciiLength (is the text ASCII alone)", asciiCheck, mb, doc.lines);
+  if (!flag) Print("  ToAnsiExact (for a text beyond ASCII)", toAnsi, mb, doc.lines);
   if (!flag) Print("    WideCharToMultiByte alone, one call", toNarrow, mb, doc.lines);
   Print("  Reset (engine alone)", reset, mb, doc.lines);
   std::fflush(stdout);

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Error.h"
+#include "utils/Utils.FileScan.h"
 #include "utils/Utils.Hash.h"
 #include "utils/Utils.Strings.h"
 
@@ -39,16 +41,6 @@ std::wstring Tavrin::ResolvePath(const std::wstring& name) {
   if (colon == 1) return name;
   if (name.compare(0, 4, L"\\\\?\\") == 0 && colon == 5) return name;
   return Utils::String::Path::UniteW(path.GetFilesDirectory(), name, L'\\');
-}
-
-std::string Tavrin::FileBytes(const std::wstring& text, int coding) {
-  if (coding == 0) return Utils::CodingStr::ToAnsi(text);
-  std::string bytes;
-  bytes.reserve(2 + text.size() * sizeof(wchar_t));
-  bytes.push_back('\xFF');
-  bytes.push_back('\xFE');
-  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-  return bytes;
 }
 
 void Tavrin::CloseFile() {
@@ -97,6 +89,18 @@ bool IsMissing(const std::wstring& path) {
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD error = GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Writes an ASCII text from the start of the file as bytes, narrowed piece by piece into a small
+// buffer: no copy of the whole text is made.
+void WriteAscii(Utils::FileHdd& file, const std::wstring& text) {
+  std::string piece(1 << 18, '\0');
+  file._SetPointer(file.hFile, FILE_BEGIN, 0);
+  for (size_t at = 0; at < text.size(); at += piece.size()) {
+    const size_t n = std::min(piece.size(), text.size() - at);
+    Utils::FileScan::NarrowAscii(text.data() + at, n, &piece[0]);
+    file._Write(file.hFile, piece.data(), n);
+  }
 }
 
 // What an Open may create on disk: the file when it is missing and the folders missing above it.
@@ -224,17 +228,30 @@ void Tavrin::Close() {
   }
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
   const std::wstring text = Text();
-  // Everything that can fail before the file is cut.
-  const size_t unmapped = nCoding == 0 ? Utils::CodingStr::FirstUnmapped(text) : std::wstring::npos;
-  if (unmapped != std::wstring::npos)
+  // Everything that can fail before the file is changed. An ANSI text of ASCII alone is written as
+  // it is narrowed; any other is converted first.
+  const bool ascii = nCoding == 0 && Utils::FileScan::AsciiLength(text.data(), text.size()) == text.size();
+  std::string ansi;
+  if (nCoding == 0 && !ascii && !Utils::CodingStr::ToAnsiExact(text, ansi))
     SCRIVO_THROW(L"",
                  L"Документ не записан: кодовая страница ANSI не может передать его текст. Файл не изменён "
                  L"и остаётся открытым:\r\n\"" +
-                     file.GetPath() + L"\"\r\n" + Utils::CodingStr::UnmappedMessage(text, unmapped),
+                     file.GetPath() + L"\"\r\n" +
+                     Utils::CodingStr::UnmappedMessage(text, Utils::CodingStr::FirstUnmapped(text)),
                  false);
-  const std::string bytes = FileBytes(text, nCoding);
-  file.Truncate();
-  file.WriteAtBegin(bytes.data(), bytes.size());
+  // The file takes the length of the new text, then the text overwrites it from the start: what it
+  // holds already is not thrown away first, so an unchanged file is only written over.
+  const unsigned __int64 size = nCoding != 0 ? 2 + text.size() * sizeof(wchar_t) : ascii ? text.size() : ansi.size();
+  file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(size));
+  file.SetEndPhysical(file.hFile);
+  if (nCoding != 0) {
+    file.WriteBOM();  // FF FE, then the text as it is
+    file._Write(file.hFile, text.data(), text.size() * sizeof(wchar_t));
+  } else if (ascii) {
+    WriteAscii(file, text);
+  } else {
+    file.WriteAtBegin(ansi.data(), ansi.size());
+  }
   CloseFile();
   bLoaded = false;
   bAnsi = false;

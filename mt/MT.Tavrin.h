@@ -55,8 +55,6 @@ class Tavrin : public Utils::Tavrin {
   unsigned __int64 Size();
   // Name of the per-file mutex for a resolved path.
   static std::wstring MutexName(const std::wstring& path);
-  // The bytes Close writes for a text: the FF FE mark and UTF-16LE, or ANSI text.
-  static std::string FileBytes(const std::wstring& text, int coding);
 
   MT::Path& GetPath() { return path; }
 

@@ -123,12 +123,12 @@ PHASES = [
     ("comment pairing", ["FindPair"]),
     ("text copy + hash (TextHash)", ["TextHash", "_Hash_bytes"]),
     ("ANSI check (FirstUnmapped)", ["FirstUnmapped"]),
-    ("text copy + file bytes + write", ["FileBytes", "ToAnsi", "Truncate", "FileHdd::_Write", "WriteAtBegin",
+    ("text copy + conversion + write", ["ToAnsi", "WriteAscii", "SetEndPhysical", "FileHdd::_Write", "WriteAtBegin", "WriteBOM",
                                         "MT::Tavrin::Close"]),
-    ("file read + conversion + copies", ["ToUnicode", "ReadString", "MT::Tavrin::Open", "MT::Tavrin::Load",
-                                         "Tavrin::Init"]),
+    ("file read + conversion + copies", ["AnsiToUnicode", "ReadString", "MT::Tavrin::Open",
+                                         "MT::Tavrin::Load", "Tavrin::Init"]),
 ]
-FIRST = {"open": "file read + conversion + copies", "make": "freeing names", "close": "text copy + file bytes + write"}
+FIRST = {"open": "file read + conversion + copies", "make": "freeing names", "close": "text copy + conversion + write"}
 
 def phase(ip, now):
     if not (dll_range[0] <= ip < dll_range[1]):

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/Reports.h"
 #include "utils/Utils.CodingStr.h"
@@ -71,6 +73,58 @@ TEST(CodePage, EmbeddedZeroCutsTheText) {
   EXPECT_EQ(ToUnicode(std::wstring(L"ab\0cd", 5)), L"ab");
   EXPECT_EQ(ToAnsi(std::wstring(L"ab\0cd", 5)), "ab");
   EXPECT_EQ(ToUnicode(std::wstring(L"\0x", 2)), L"");
+}
+
+// The conversion gives what a conversion of the text up to its first zero (a length of -1) gives
+// after a first call for its size: straight into the result in single-byte and double-byte code
+// pages and UTF-8, after such a first call in UTF-7.
+TEST(CodePage, AnsiToUnicodeMatchesTheSizedConversion) {
+  auto sized = [](const std::string& text, UINT page) {
+    const int n = MultiByteToWideChar(page, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(page, 0, text.c_str(), -1, &wide[0], n);
+    wide.resize(static_cast<size_t>(n - 1));
+    return wide;
+  };
+  std::mt19937 rng(9);
+  const std::string bytes = std::string("a=+-\0\x81\x82\xA0\xC3\xE0\xE3\xFF", 12) + "+AGE-";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(1 + rng() % 40, 'a');
+    for (char& c : text) c = bytes[rng() % bytes.size()];
+    for (UINT page : {static_cast<UINT>(CP_ACP), 1251u, 932u, static_cast<UINT>(CP_UTF8), 65000u})
+      ASSERT_EQ(AnsiToUnicode(text, static_cast<int>(page)), sized(text, page)) << round << " " << page;
+  }
+}
+
+// The file writer's conversion agrees with the check and the conversion it replaces: the text holds
+// exactly when FirstUnmapped finds nothing, and its bytes are then those of ToAnsi. Random texts of
+// ASCII (runs of it long enough for the sixteen-unit copy), zeros, characters the ANSI code page
+// holds and ones it lacks, a surrogate pair and a lone surrogate.
+TEST(CodePage, ToAnsiExactMatchesTheCheckAndToAnsi) {
+  std::vector<std::wstring> pieces = {L"key7=104007", L"\r\n", L"[S]", std::wstring(1, L'\0'), L"\x7F",
+                                      L"\xD83D\xDE00", L"\xD800"};
+  int held = 0;
+  for (const wchar_t* c : {L"\xE9", L"\x0416", L"\x03A9", L"\x2264", L"\x20AC", L"\x65E5", L"\xFF41"}) {
+    pieces.push_back(c);
+    held += TestSupport::AnsiHolds(c);
+  }
+  EXPECT_GT(held, 0) << "the ANSI code page " << GetACP() << " holds none of the letters";
+  std::mt19937 rng(13);
+  int holding = 0;
+  for (int round = 0; round < 5000; ++round) {
+    std::wstring text;
+    for (size_t n = rng() % 12; n > 0; --n) text += pieces[rng() % 3 ? rng() % 3 : rng() % pieces.size()];
+    std::string bytes;
+    const bool holds = Utils::CodingStr::ToAnsiExact(text, bytes);
+    ASSERT_EQ(holds, Utils::CodingStr::FirstUnmapped(text) == std::wstring::npos) << round;
+    if (!holds) continue;
+    ++holding;
+    ASSERT_EQ(bytes, ToAnsi(text)) << round;
+  }
+  EXPECT_GT(holding, 1000);
+  std::string bytes;
+  EXPECT_TRUE(Utils::CodingStr::ToAnsiExact(L"", bytes));
+  EXPECT_EQ(bytes, "");
 }
 
 TEST(CodePage, FailureReportsTheConversionsOwnCode) {

@@ -236,12 +236,51 @@ TEST_F(MtTavrin, OpenWhileOpenLeavesOneCloseToLetTheFileGo) {
   doc->Close();
 }
 
-TEST_F(MtTavrin, FileBytes) {
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"", 1), "\xFF\xFE");
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"", -1), "\xFF\xFE");
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"ab\r\n", 1), std::string("\xFF\xFE" "a\0b\0\r\0\n\0", 10));
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"ab\r\n", 0), "ab\r\n");
-  EXPECT_EQ(MT::Tavrin::FileBytes(L"", 0), "");
+// Close writes the document in the encoding of its Open: the FF FE mark and UTF-16LE, or ANSI text
+// without a mark. A new file opened without an encoding (flag -1) gets the mark. The file ends with
+// the document, whether it held a longer text, a shorter one or one of the same length before.
+TEST_F(MtTavrin, CloseWritesTheDocumentInTheEncodingOfItsOpen) {
+  // An ANSI text longer than the pieces it is written in, of ASCII alone or with a letter of the
+  // ANSI code page at its start or end.
+  std::wstring longText;
+  for (int k = 0; longText.size() < 70000; ++k) longText += L"key" + std::to_wstring(k) + L"=1\r\n";
+  auto Narrow = [](const std::wstring& w) { return std::string(w.begin(), w.end()); };
+  std::wstring letter;  // beyond ASCII, in the ANSI code page
+  for (const wchar_t* c : {L"\xE9", L"\x0416", L"\x03A9", L"\x65E5"})
+    if (letter.empty() && TestSupport::AnsiHolds(c)) letter = c;
+  ASSERT_FALSE(letter.empty()) << "the ANSI code page " << GetACP() << " holds none of the letters";
+  struct Case {
+    int flag;
+    std::string before;  // the file's bytes before the Open; empty: no file
+    std::wstring text;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {1, "", L"", "\xFF\xFE"},
+      {-1, "", L"", "\xFF\xFE"},
+      {1, "", L"a=b\r\n", std::string("\xFF\xFE" "a\0=\0b\0\r\0\n\0", 12)},
+      {0, "", L"a=b\r\n", "a=b\r\n"},
+      {0, "", L"", ""},
+      {1, Wide(L"long=1234567890\r\n"), L"a=b\r\n", Wide(L"a=b\r\n")},
+      {0, "long=1234567890\r\n", L"a=b\r\n", "a=b\r\n"},
+      {1, Wide(L"k=1\r\n"), L"a=b\r\nc=d\r\n", Wide(L"a=b\r\nc=d\r\n")},
+      {0, "k=1\r\n", L"a=b\r\nc=d\r\n", "a=b\r\nc=d\r\n"},
+      {1, Wide(L"k=1\r\n"), L"k=2\r\n", Wide(L"k=2\r\n")},
+      {0, "k=1\r\n", L"", ""},
+      {0, "", longText, Narrow(longText)},
+      {0, "", L"// " + letter + L"\r\n" + longText, TestSupport::Ansi(L"// " + letter + L"\r\n" + longText)},
+      {0, "k=1\r\n", longText + L"// " + letter + L"\r\n", TestSupport::Ansi(longText + L"// " + letter + L"\r\n")},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::wstring f = dir / (L"enc" + std::to_wstring(index++) + L".ini");
+    if (!c.before.empty()) WriteBytes(f, c.before);
+    std::unique_ptr<MT::Tavrin> d = New();
+    d->Open(f, L"[]", c.flag);
+    d->Init(c.text, L"[]");
+    d->Close();
+    EXPECT_EQ(ReadBytes(f), c.bytes) << "flag " << c.flag << ", case " << index - 1;
+  }
 }
 
 TEST_F(MtTavrin, DeleteInItsStates) {

@@ -1,8 +1,10 @@
 #include "utils/Utils.CodingStr.h"
 
+#include <climits>
 #include <vector>
 
 #include "utils/Utils.Error.h"
+#include "utils/Utils.FileScan.h"
 
 namespace Utils {
 namespace CodingStr {
@@ -34,6 +36,12 @@ int ToBytes(UINT page, const wchar_t* text, int length, char* out, int size, BOO
   return WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, text, length, out, size, nullptr, usedDefault);
 }
 
+// Code pages whose text never has more characters than bytes: single- and double-byte ones, UTF-8.
+bool OneCharPerByte(UINT page) {
+  CPINFO info;
+  return page == CP_UTF8 || (GetCPInfo(page, &info) && info.MaxCharSize <= 2);
+}
+
 bool Holds(UINT page, const wchar_t* text, std::size_t length) {
   BOOL used = FALSE;
   return ToBytes(page, text, static_cast<int>(length), nullptr, 0, &used) != 0 && !used;
@@ -44,12 +52,18 @@ bool Holds(UINT page, const wchar_t* text, std::size_t length) {
 std::wstring AnsiToUnicode(const std::string& text, const int codePage) {
   SetLastError(0);
   if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(static_cast<UINT>(codePage), 0, text.c_str(), -1, nullptr, 0);
-  if (length == 0) Fail(GetLastError(), __PRETTY_FUNCTION__, L"В строке отсутствуют символы.");
-  std::vector<wchar_t> buffer(static_cast<std::size_t>(length), L'\0');
-  if (MultiByteToWideChar(static_cast<UINT>(codePage), 0, text.c_str(), -1, buffer.data(), length) == 0)
-    Fail(GetLastError(), __PRETTY_FUNCTION__, L"Строка не преобразована.");
-  return std::wstring(buffer.data(), static_cast<std::size_t>(length - 1));
+  const UINT page = static_cast<UINT>(codePage);
+  // The bytes up to the first zero and that zero (the string's own terminator when it holds none).
+  const std::size_t bytes = FileScan::FindChar(text.data(), text.size(), '\0') + 1;
+  if (bytes > INT_MAX) Fail(ERROR_INVALID_PARAMETER, __PRETTY_FUNCTION__, L"В строке отсутствуют символы.");
+  const int length = static_cast<int>(bytes);
+  const int size = OneCharPerByte(page) ? length : MultiByteToWideChar(page, 0, text.c_str(), length, nullptr, 0);
+  if (size == 0) Fail(GetLastError(), __PRETTY_FUNCTION__, L"В строке отсутствуют символы.");
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  const int written = MultiByteToWideChar(page, 0, text.c_str(), length, &wide[0], size);
+  if (written == 0) Fail(GetLastError(), __PRETTY_FUNCTION__, L"Строка не преобразована.");
+  wide.resize(static_cast<std::size_t>(written - 1));
+  return wide;
 }
 
 std::string UnicodeToAnsi(const std::wstring& text, const int codePage) {
@@ -81,6 +95,30 @@ std::size_t FirstUnmapped(const std::wstring& text, const int codePage) {
     i += n;
   }
   return 0;  // each character alone converts, the whole text does not: blame its start
+}
+
+bool ToAnsiExact(const std::wstring& text, std::string& bytes) {
+  SetLastError(0);
+  bytes.clear();
+  if (text.empty()) return true;
+  const UINT page = GetACP();
+  CPINFO info;
+  if (!GetCPInfo(page, &info)) Fail(GetLastError(), __PRETTY_FUNCTION__, L"Строка не преобразована.");
+  // ASCII is the same in every ANSI code page; the system converts the rest.
+  bytes.resize(text.size() * info.MaxCharSize);
+  std::size_t size = FileScan::NarrowAscii(text.data(), text.size(), &bytes[0]);
+  if (size < text.size()) {
+    const std::size_t rest = text.size() - size;
+    if (rest > INT_MAX / info.MaxCharSize)
+      Fail(ERROR_INVALID_PARAMETER, __PRETTY_FUNCTION__, L"Строка не преобразована.");
+    BOOL used = FALSE;
+    const int n = ToBytes(page, text.data() + size, static_cast<int>(rest), &bytes[size],
+                          static_cast<int>(rest * info.MaxCharSize), &used);
+    if (n == 0 || used) return false;
+    size += static_cast<std::size_t>(n);
+  }
+  bytes.resize(FileScan::FindChar(bytes.data(), size, '\0'));
+  return true;
 }
 
 std::wstring UnmappedMessage(const std::wstring& text, std::size_t position, const int codePage) {

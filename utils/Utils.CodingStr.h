@@ -17,6 +17,11 @@ std::string UnicodeToAnsi(const std::wstring& text, const int codePage = CP_ACP)
 // Position of the first character (a surrogate pair counts as one) that the code page cannot hold
 // exactly; npos when it holds the whole text. The code page must be a valid one.
 std::size_t FirstUnmapped(const std::wstring& text, const int codePage = CP_ACP);
+// The text in the ANSI code page up to its first zero character, as ToAnsi gives it, by one
+// conversion that never substitutes; a leading run of ASCII is copied without the system's call.
+// False when the code page cannot hold all of the text exactly, past a zero too (FirstUnmapped then
+// names the first character it lacks); `bytes` is then unspecified.
+bool ToAnsiExact(const std::wstring& text, std::string& bytes);
 // The report line for a character the code page lacks, e.g. U+2264 "≤" at position 1 of code page 1252.
 std::wstring UnmappedMessage(const std::wstring& text, std::size_t position, const int codePage = CP_ACP);
 

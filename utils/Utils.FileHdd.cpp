@@ -8,6 +8,7 @@
 
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Error.h"
+#include "utils/Utils.FileScan.h"
 #include "utils/Utils.Hash.h"
 #include "utils/Utils.StringBuffer.h"
 #include "utils/Utils.Strings.h"
@@ -339,8 +340,8 @@ std::wstring FileHdd::ReadStringW(unsigned __int64 count) {
   const unsigned __int64 start = static_cast<unsigned __int64>(_SetPointer(hFile, FILE_CURRENT, 0));
   std::wstring text(static_cast<size_t>(count), L'\0');
   _Read(hFile, &text[0], count * sizeof(wchar_t));
-  const size_t nul = text.find(L'\0');
-  if (nul != std::wstring::npos)
+  const size_t nul = FileScan::FindChar(text.data(), text.size(), L'\0');
+  if (nul != text.size())
     RefuseNul(start + nul * sizeof(wchar_t), 1 + std::count(text.begin(), text.begin() + nul, L'\n'), false);
   return text;
 }
@@ -350,11 +351,11 @@ std::wstring FileHdd::ReadStringA(unsigned __int64 count) {
   const unsigned __int64 start = static_cast<unsigned __int64>(_SetPointer(hFile, FILE_CURRENT, 0));
   std::string bytes(static_cast<size_t>(count), '\0');
   _Read(hFile, &bytes[0], count);
-  const size_t nul = bytes.find('\0');
-  if (nul != std::string::npos)
+  const size_t nul = FileScan::FindChar(bytes.data(), bytes.size(), '\0');
+  if (nul != bytes.size())
     RefuseNul(start + nul, 1 + std::count(bytes.begin(), bytes.begin() + nul, '\n'),
               start == 0 && bytes.compare(0, 2, "\xFF\xFE") == 0);
-  return CodingStr::ToUnicode(bytes);
+  return CodingStr::AnsiToUnicode(bytes, CP_ACP);
 }
 
 std::wstring FileHdd::PathByHandle(void* handle) {
