@@ -61,7 +61,7 @@ void Tavrin::Drop() {
   CloseFile();
 }
 
-std::size_t Tavrin::TextHash() { return std::hash<std::wstring>{}(Text()); }
+std::size_t Tavrin::TextHash() { return Hash(); }
 
 void Tavrin::CheckStorable(const std::wstring& text) {
   if (!bAnsi) return;

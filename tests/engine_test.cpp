@@ -501,6 +501,18 @@ TEST(EngineLookup, EveryChangeIsSeen) {
   EXPECT_TRUE(Has(Thrown([&] { doc.IsKey(L"k"); }), L"Количество всех элементов равно нулю."));
 }
 
+// The hash of the text, taken without a copy, follows every change.
+TEST(EngineLookup, HashIsThatOfTheText) {
+  Tavrin doc;
+  doc.Init(L"[A]\r\nk=1\r\n[End]\r\n", L"[]");
+  const size_t before = doc.Hash();
+  EXPECT_EQ(before, std::hash<std::wstring>{}(doc.Text()));
+  doc.SectionOpen(L"A", L"DEFAULT");
+  doc.SetKeyString(L"k", L"2");
+  EXPECT_EQ(doc.Hash(), std::hash<std::wstring>{}(doc.Text()));
+  EXPECT_NE(doc.Hash(), before);
+}
+
 TEST(EngineLookup, CountsAndNames) {
   Tavrin doc;
   doc.Init(L"[Main]\r\nMax=1\r\n[End]\r\n[Market]\r\nk=1\r\n[End]\r\n[XMa]\r\nz=1\r\n[End]\r\n[alpha]\r\n[End]\r\n",

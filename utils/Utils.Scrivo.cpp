@@ -611,6 +611,11 @@ std::wstring Tavrin::Text() {
   return sText;
 }
 
+std::size_t Tavrin::Hash() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  return std::hash<std::wstring>{}(sText);
+}
+
 void Tavrin::Init(std::wstring text, const std::wstring& tags) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   sText = std::move(text);

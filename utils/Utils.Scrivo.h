@@ -69,6 +69,8 @@ class Tavrin : public virtual Smart::Base {
   void ClearText();
   // A copy of the document text.
   std::wstring Text();
+  // std::hash of the document text, without a copy of it.
+  std::size_t Hash();
 
   // --- Tag pairs ------------------------------------------------------------------------------
 
