@@ -8,8 +8,8 @@
 // members called in turn: the file read (FileHdd::ReadStringW or ReadStringA, which converts the
 // ANSI text), Init (a copy of the text, then Check(false)), the hash of a copy of the text that
 // Open keeps to tell a changed document. Make is Check(false) on the open document; Check(true) is
-// its second line loop with the key checks and the key map alone; ClearNames frees what a check
-// built (Make pays it first, Close through Reset). Close is MT::Tavrin::Close: a copy of the text
+// its line loop alone, with the key checks and the names; ClearNames empties what a check built
+// (Make pays it first, Close through Reset). Close is MT::Tavrin::Close: a copy of the text
 // (Text()), for an ANSI file the check that it is ASCII alone (AsciiLength; such a text is narrowed
 // as it is written) or else its conversion that also checks that the code page holds it
 // (ToAnsiExact), the write, Reset.
@@ -178,7 +178,7 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   Print("    copy of the text", textCopy, mb, doc.lines);
   Print("  hash of a copy of the text", textHash, mb, doc.lines);
   Print("Make = Check(false), the open document", make, mb, doc.lines);
-  Print("  Check(true): 2nd line loop + key map", checkTrue, mb, doc.lines);
+  Print("  Check(true): the line loop alone", checkTrue, mb, doc.lines);
   Print("  ClearNames: freeing the names", clearNames, mb, doc.lines);
   Print("Close", close, mb, doc.lines);
   Print("  copy of the text (Text())", textOut, mb, doc.lines);

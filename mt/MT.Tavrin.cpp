@@ -61,7 +61,7 @@ void Tavrin::Drop() {
   CloseFile();
 }
 
-std::size_t Tavrin::TextHash() { return std::hash<std::wstring>{}(Text()); }
+std::size_t Tavrin::TextHash() { return Hash(); }
 
 void Tavrin::CheckStorable(const std::wstring& text) {
   if (!bAnsi) return;
@@ -213,7 +213,7 @@ void Tavrin::Load(const std::wstring& tags, const int flag) {
   }
   if (!tags.empty()) sOpenTags = tags;
   if (sOpenTags.empty()) SCRIVO_THROW(L"", L"Теги обозначения раздела не установлены!", false);
-  Init(text, sOpenTags);
+  Init(std::move(text), sOpenTags);
 }
 
 void Tavrin::Close() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -28,9 +29,9 @@ const wchar_t* const kKey = L"Utils::Tavrin::CheckKey";
 const wchar_t* const kValue = L"Utils::Tavrin::CheckValue";
 
 // The number of key lines the names hold (an entry counts each (section, key) pair joined to it).
-unsigned long long Registered(const Tavrin& doc) {
+unsigned long long Registered(Tavrin& doc) {
   unsigned long long n = 0;
-  for (const auto& e : doc.mKeys) n += static_cast<unsigned long long>(e.second);
+  for (const auto& e : doc.KeyNames()) n += static_cast<unsigned long long>(e.second);
   return n;
 }
 
@@ -60,16 +61,16 @@ std::wstring AsReopened(const std::wstring& text) {
 void ExpectRefused(Tavrin& doc, const std::function<void()>& call, const std::wstring& message) {
   const std::wstring text = doc.Text(), section = doc.sSection, tags = doc.sTags;
   const unsigned long long variant = doc.nVariant;
-  const auto sections = doc.mSections;
-  const auto keys = doc.mKeys;
+  const auto sections = doc.SectionNames();
+  const auto keys = doc.KeyNames();
   const std::wstring report = Thrown(call);
   EXPECT_TRUE(Has(report, message)) << std::string(report.begin(), report.end());
   EXPECT_EQ(doc.Text(), text);
   EXPECT_EQ(doc.sSection, section);
   EXPECT_EQ(doc.sTags, tags);
   EXPECT_EQ(doc.nVariant, variant);
-  EXPECT_EQ(doc.mSections, sections);
-  EXPECT_EQ(doc.mKeys, keys);
+  EXPECT_EQ(doc.SectionNames(), sections);
+  EXPECT_EQ(doc.KeyNames(), keys);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,10 +211,32 @@ TEST(EngineCheck, IdempotentOnEveryGoldenRow) {
 TEST(EngineCheck, RegistriesAndCurrentSection) {
   Tavrin doc;
   doc.Init(L"[Main]\r\na=1\r\n[End]\r\nb=2\r\n[Market]\r\nc=3\r\n", L"[]");
-  EXPECT_EQ(doc.mSections, (std::map<std::wstring, int>{{L"Main", 1}, {L"Market", 1}}));
-  EXPECT_EQ(doc.mKeys, (std::map<std::wstring, int>{{L"Maina", 1}, {L"b", 1}, {L"Marketc", 1}}));
+  EXPECT_EQ(doc.SectionNames(), (std::map<std::wstring, int>{{L"Main", 1}, {L"Market", 1}}));
+  EXPECT_EQ(doc.KeyNames(), (std::map<std::wstring, int>{{L"Maina", 1}, {L"b", 1}, {L"Marketc", 1}}));
   EXPECT_EQ(doc.sSection, L"Market");
   EXPECT_EQ(doc.nVariant, 0u);
+}
+
+// Called on its own, the key check judges repeats on the keys the last check accepted, in
+// whichever section is current then; a key written since is not one of them.
+TEST(EngineCheck, KeyCheckAfterACheck) {
+  Tavrin doc;
+  doc.Init(L"[Main]\r\na=1\r\n[End]\r\nb=2\r\n[Market]\r\nc=3\r\n[End]\r\n", L"[]");
+  doc.SectionOpen(L"Market", L"DEFAULT");
+  doc.SetKeyString(L"d", L"4");
+  TestSupport::BoxCapture boxes;
+  doc.sSection = L"Main";
+  EXPECT_FALSE(doc.CheckKey(L"a"));
+  EXPECT_TRUE(doc.CheckKey(L"c"));
+  doc.sSection = L"Market";
+  EXPECT_FALSE(doc.CheckKey(L"c"));
+  EXPECT_TRUE(doc.CheckKey(L"d"));
+  doc.sSection.clear();
+  EXPECT_FALSE(doc.CheckKey(L"b"));
+  EXPECT_TRUE(doc.CheckKey(L"a"));
+  ASSERT_EQ(boxes.Count(), 3u);
+  EXPECT_EQ(boxes[0].text, L"Парсер обнаружил повторное использование имени ключа.\r\nИмя ключа:\r\n\"Main.a\"");
+  EXPECT_EQ(boxes[2].text, L"Парсер обнаружил повторное использование имени ключа.\r\nИмя ключа:\r\n\"b\"");
 }
 
 TEST(EngineCheck, TagPairChoiceLastsThroughLaterChecks) {
@@ -324,7 +347,7 @@ TEST(EngineInit, TagListFailuresKeepTextAndTags) {
     EXPECT_EQ(doc.nVariant, kNone);
     // Nothing of the former document is answered for.
     EXPECT_EQ(doc.Sections(L""), 0u);
-    EXPECT_TRUE(doc.mKeys.empty());
+    EXPECT_TRUE(doc.KeyNames().empty());
     EXPECT_EQ(doc.sSection, L"");
   }
 }
@@ -429,13 +452,13 @@ TEST(EngineLookup, HeaderKeepingItsTabIsNoSection) {
   EXPECT_EQ(doc.Sections(L""), 0u);
   EXPECT_EQ(doc.sSection, L"");
   EXPECT_EQ(doc.GetKeyString(L"k"), L"1");
-  EXPECT_EQ(doc.mKeys, (std::map<std::wstring, int>{{L"k", 1}, {L"t", 1}}));
+  EXPECT_EQ(doc.KeyNames(), (std::map<std::wstring, int>{{L"k", 1}, {L"t", 1}}));
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, L"Utils::Tavrin::CheckSection");
   Tavrin again;
   again.Init(doc.Text(), L"[]");
   EXPECT_EQ(again.Text(), doc.Text());
-  EXPECT_EQ(again.mKeys, doc.mKeys);
+  EXPECT_EQ(again.KeyNames(), doc.KeyNames());
   EXPECT_EQ(boxes.Count(), 1u);
 }
 
@@ -476,6 +499,18 @@ TEST(EngineLookup, EveryChangeIsSeen) {
   EXPECT_EQ(doc.GetKeyString(L"k"), L"2");
   doc.ClearText();
   EXPECT_TRUE(Has(Thrown([&] { doc.IsKey(L"k"); }), L"Количество всех элементов равно нулю."));
+}
+
+// The hash of the text, taken without a copy, follows every change.
+TEST(EngineLookup, HashIsThatOfTheText) {
+  Tavrin doc;
+  doc.Init(L"[A]\r\nk=1\r\n[End]\r\n", L"[]");
+  const size_t before = doc.Hash();
+  EXPECT_EQ(before, std::hash<std::wstring>{}(doc.Text()));
+  doc.SectionOpen(L"A", L"DEFAULT");
+  doc.SetKeyString(L"k", L"2");
+  EXPECT_EQ(doc.Hash(), std::hash<std::wstring>{}(doc.Text()));
+  EXPECT_NE(doc.Hash(), before);
 }
 
 TEST(EngineLookup, CountsAndNames) {
@@ -1104,8 +1139,8 @@ TEST(EngineRoundTrip, WritesReopenAsWrittenOrAreRefused) {
     Tavrin again;
     again.Init(doc.Text(), row.tags);
     EXPECT_EQ(again.Text(), AsReopened(doc.Text()));
-    EXPECT_EQ(again.mSections, doc.mSections);
-    EXPECT_EQ(again.mKeys, doc.mKeys);
+    EXPECT_EQ(again.SectionNames(), doc.SectionNames());
+    EXPECT_EQ(again.KeyNames(), doc.KeyNames());
     EXPECT_EQ(boxes.Count(), 0u);
   }
 }
@@ -1137,7 +1172,9 @@ size_t Marks(const std::wstring& s) {
   return n;
 }
 
-void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& count) {
+// `names`: section name + key name of every key accepted, as the engine joins them.
+void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& count,
+               std::map<std::wstring, int>& names) {
   count = 0;
   std::set<std::pair<std::wstring, std::wstring>> keys;  // (section, key) pairs accepted so far
   size_t pos = 0;
@@ -1188,7 +1225,7 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
         const bool byCheck = name.empty() || (name == L"End" && r.sSection.empty()) ||
                              (name != L"End" && (name.find(open) != std::wstring::npos ||
                                                  (close != L' ' && name.find(close) != std::wstring::npos) ||
-                                                 r.mSections.count(name)));
+                                                 r.IsSection(name)));
         if (byCheck) {
           accepted = r.CheckSection(name);
         } else {
@@ -1225,7 +1262,7 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
       ok = ok && r.CheckValue(line.substr(eq + 1));
       if (ok) {
         keys.insert({r.sSection, key});
-        ++r.mKeys[r.sSection + key];
+        ++names[r.sSection + key];
       }
     }
     if (!ok) {
@@ -1248,8 +1285,9 @@ void ModelLoop(Tavrin& r, std::wstring& t, bool validate, unsigned long long& co
   }
 }
 
-unsigned long long ModelCheck(Tavrin& r, std::wstring& t) {
+unsigned long long ModelCheck(Tavrin& r, std::wstring& t, std::map<std::wstring, int>& names) {
   r.ClearNames();
+  names.clear();
   if (t.empty()) throw ModelFailure{L"Отсутствует текст."};
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i] == L'\n' && (i == 0 || t[i - 1] != L'\r')) t.insert(i++, L"\r");
@@ -1283,10 +1321,10 @@ unsigned long long ModelCheck(Tavrin& r, std::wstring& t) {
   for (size_t i = line2; i < t.size(); i = t.find(L"\r\n", i) + 2)
     while (t[i] == L' ' || t[i] == L'\t') t.erase(i, 1);
   unsigned long long count;
-  ModelLoop(r, t, false, count);
+  ModelLoop(r, t, false, count, names);
   r.ClearNames();
   if (t.empty()) return 0;
-  ModelLoop(r, t, true, count);
+  ModelLoop(r, t, true, count, names);
   return count;
 }
 
@@ -1315,11 +1353,12 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
     std::wstring expected = input;
     std::wstring modelFailure;
     unsigned long long modelCount = 0;
+    std::map<std::wstring, int> modelKeys;
     std::vector<TestSupport::Box> modelBoxes;
     {
       TestSupport::BoxCapture boxes;
       try {
-        modelCount = ModelCheck(model, expected);
+        modelCount = ModelCheck(model, expected, modelKeys);
       } catch (const ModelFailure& f) {
         modelFailure = f.message;
       } catch (const std::wstring& r) {
@@ -1355,8 +1394,8 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
     EXPECT_EQ(doc.Text(), expected);
     EXPECT_EQ(doc.nVariant, model.nVariant);
     EXPECT_EQ(doc.sSection, model.sSection);
-    EXPECT_EQ(doc.mSections, model.mSections);
-    EXPECT_EQ(doc.mKeys, model.mKeys);
+    EXPECT_EQ(doc.SectionNames(), model.SectionNames());
+    EXPECT_EQ(doc.KeyNames(), modelKeys);
     ASSERT_EQ(docBoxes.size(), modelBoxes.size());
     for (size_t i = 0; i < docBoxes.size(); ++i) {
       EXPECT_EQ(docBoxes[i].caption, modelBoxes[i].caption);
@@ -1381,8 +1420,8 @@ TEST(EngineModel, CheckMatchesTheStepsAppliedInPlace) {
         ADD_FAILURE() << "reopening failed: " << std::string(r.begin(), r.end());
       }
       EXPECT_EQ(reopened.Text(), once);
-      EXPECT_EQ(reopened.mKeys, doc.mKeys);
-      EXPECT_EQ(reopened.mSections, doc.mSections);
+      EXPECT_EQ(reopened.KeyNames(), doc.KeyNames());
+      EXPECT_EQ(reopened.SectionNames(), doc.SectionNames());
       EXPECT_EQ(reopened.nVariant, doc.nVariant);
       EXPECT_EQ(boxes.Count(), 0u);
     }
@@ -1591,8 +1630,8 @@ TEST(EngineModel, RandomWritesReadBack) {
     for (int op = 0; op < 40 && !HasFailure(); ++op) {
       const std::wstring before = doc.Text(), section = doc.sSection, tagsBefore = doc.sTags;
       const unsigned long long variant = doc.nVariant;
-      const auto sections = doc.mSections;
-      const auto keyNames = doc.mKeys;
+      const auto sections = doc.SectionNames();
+      const auto keyNames = doc.KeyNames();
       // The text as every writer finds it: given its final line end.
       const std::wstring base = before.empty() ? L"\r\n" : before;
       std::wstring key, value, opened, expected;
@@ -1656,8 +1695,8 @@ TEST(EngineModel, RandomWritesReadBack) {
         EXPECT_EQ(doc.sSection, section);
         EXPECT_EQ(doc.sTags, tagsBefore);
         EXPECT_EQ(doc.nVariant, variant);
-        EXPECT_EQ(doc.mSections, sections);
-        EXPECT_EQ(doc.mKeys, keyNames);
+        EXPECT_EQ(doc.SectionNames(), sections);
+        EXPECT_EQ(doc.KeyNames(), keyNames);
         continue;
       }
       ++accepted;
@@ -1689,8 +1728,8 @@ TEST(EngineModel, RandomWritesReadBack) {
       }
       EXPECT_EQ(boxes.Count(), 0u);
       EXPECT_EQ(again.Text(), AsReopened(doc.Text()));
-      EXPECT_EQ(again.mSections, doc.mSections);
-      EXPECT_EQ(again.mKeys, doc.mKeys);
+      EXPECT_EQ(again.SectionNames(), doc.SectionNames());
+      EXPECT_EQ(again.KeyNames(), doc.KeyNames());
       if (again.nVariant != kNone) {
         EXPECT_EQ(again.nVariant, doc.nVariant);
       }

@@ -7,15 +7,22 @@
 #include <unordered_map>
 #include <vector>
 
-#include <emmintrin.h>
-
 #include "utils/Utils.Checking.h"
 #include "utils/Utils.Error.h"
+#include "utils/Utils.NameTable.h"
 #include "utils/Utils.Strings.h"
+#include "utils/Utils.TextScan.h"
 
 namespace Utils {
 
 namespace {
+
+using TextScan::FindAny;
+using TextScan::FindChar;
+using TextScan::FindLoneBreak;
+using TextScan::FindPair;
+using TextScan::FindSplitPoint;
+using TextScan::LineScan;
 
 constexpr unsigned long long kNone = static_cast<unsigned long long>(-1);
 constexpr UINT kWarningType = 0x52040;
@@ -23,131 +30,12 @@ constexpr DWORD kWarningTimeout = 20000;
 
 std::wstring Dec(unsigned long long value) { return NumToStrW<unsigned long long>(value, 1, true); }
 
-// Searches over UTF-16 text, eight code units at a time.
-static_assert(sizeof(wchar_t) == 2, "UTF-16 wchar_t");
-
-inline unsigned Mask(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
-inline size_t Bit(unsigned m) { return static_cast<size_t>(__builtin_ctz(m)) / 2; }
-
-// First i in [0, n) with p[i] == c; n when none.
-size_t FindChar(const wchar_t* p, size_t n, wchar_t c) {
-  const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const unsigned m = Mask(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), vc));
-    if (m) return i + Bit(m);
-  }
-  for (; i < n; ++i)
-    if (p[i] == c) return i;
-  return n;
-}
-
-// First i in [0, n) with p[i] one of a, b, c; n when none.
-size_t FindAny(const wchar_t* p, size_t n, wchar_t a, wchar_t b, wchar_t c) {
-  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b)),
-                vc = _mm_set1_epi16(static_cast<short>(c));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const unsigned m =
-        Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(x, vb)), _mm_cmpeq_epi16(x, vc)));
-    if (m) return i + Bit(m);
-  }
-  for (; i < n; ++i)
-    if (p[i] == a || p[i] == b || p[i] == c) return i;
-  return n;
-}
-
-// First i with p[i] == a and p[i + 1] == b, i + 1 < n; n when none.
-size_t FindPair(const wchar_t* p, size_t n, wchar_t a, wchar_t b) {
-  if (n < 2) return n;
-  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b));
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const unsigned m = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(y, vb)));
-    if (m) return i + Bit(m);
-  }
-  for (; i + 1 < n; ++i)
-    if (p[i] == a && p[i + 1] == b) return i;
-  return n;
-}
-
-// First i with i + 1 < n where the split of lines has work: LF before a blank, or a comment
-// mark ("//", "/*", "*/"); n when none.
-size_t FindSplitPoint(const wchar_t* p, size_t n) {
-  const __m128i vlf = _mm_set1_epi16(L'\n'), vsp = _mm_set1_epi16(L' '), vtab = _mm_set1_epi16(L'\t'),
-                vsl = _mm_set1_epi16(L'/'), vst = _mm_set1_epi16(L'*');
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const __m128i ySlash = _mm_cmpeq_epi16(y, vsl);
-    const __m128i blank = _mm_and_si128(_mm_cmpeq_epi16(x, vlf),
-                                        _mm_or_si128(_mm_cmpeq_epi16(y, vsp), _mm_cmpeq_epi16(y, vtab)));
-    const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(x, vsl), _mm_or_si128(ySlash, _mm_cmpeq_epi16(y, vst)));
-    const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(x, vst), ySlash);
-    const unsigned m = Mask(_mm_or_si128(blank, _mm_or_si128(open, close)));
-    if (m) return i + Bit(m);
-  }
-  for (; i + 1 < n; ++i) {
-    const wchar_t c = p[i], next = p[i + 1];
-    if ((c == L'\n' && (next == L' ' || next == L'\t')) || (c == L'/' && (next == L'/' || next == L'*')) ||
-        (c == L'*' && next == L'/'))
-      return i;
-  }
-  return n;
-}
-
 // Position of the pair a b at or after `from` in s; npos when none.
 inline size_t FindPairIn(const std::wstring& s, size_t from, wchar_t a, wchar_t b) {
   if (from >= s.size()) return std::wstring::npos;
   const size_t n = s.size() - from;
   const size_t i = FindPair(s.data() + from, n, a, b);
   return i == n ? std::wstring::npos : from + i;
-}
-
-// One line from `p` (n characters to the end of the text): where it ends and where its first
-// "=", first `tag` and first NUL stand. Positions are counted from p; n means none.
-struct LineScan {
-  size_t end, next, eq, tag, nul;
-};
-
-void ScanLine(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
-  s.eq = s.tag = s.nul = n;
-  const __m128i vcr = _mm_set1_epi16(L'\r'), vlf = _mm_set1_epi16(L'\n'), veq = _mm_set1_epi16(L'='),
-                vtag = _mm_set1_epi16(static_cast<short>(tag)), vnul = _mm_setzero_si128();
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const unsigned end = Mask(_mm_and_si128(_mm_cmpeq_epi16(x, vcr), _mm_cmpeq_epi16(y, vlf)));
-    const unsigned below = end ? (end & (0u - end)) - 1 : ~0u;
-    const unsigned eq = Mask(_mm_cmpeq_epi16(x, veq)) & below;
-    const unsigned tg = Mask(_mm_cmpeq_epi16(x, vtag)) & below;
-    const unsigned nul = Mask(_mm_cmpeq_epi16(x, vnul)) & below;
-    if (eq && s.eq == n) s.eq = i + Bit(eq);
-    if (tg && s.tag == n) s.tag = i + Bit(tg);
-    if (nul && s.nul == n) s.nul = i + Bit(nul);
-    if (end) {
-      s.end = i + Bit(end);
-      s.next = s.end + 2;
-      return;
-    }
-  }
-  for (; i < n; ++i) {
-    const wchar_t c = p[i];
-    if (c == L'\r' && i + 1 < n && p[i + 1] == L'\n') {
-      s.end = i;
-      s.next = i + 2;
-      return;
-    }
-    if (c == L'=' && s.eq == n) s.eq = i;
-    if (c == tag && s.tag == n) s.tag = i;
-    if (c == L'\0' && s.nul == n) s.nul = i;
-  }
-  s.end = s.next = n;
 }
 
 // The same, with every position that was not found set to the line's length.
@@ -166,19 +54,24 @@ size_t CommentMarks(const wchar_t* p, size_t n) {
   return marks;
 }
 
-// The pairing of "/*" and "*/" that a check demands of the whole text.
-bool CommentsPaired(const std::wstring& a) {
-  size_t open = FindPairIn(a, 0, L'/', L'*'), close = FindPairIn(a, 0, L'*', L'/');
-  if (open == std::wstring::npos) return close == std::wstring::npos;
-  if (close == std::wstring::npos || open > close) return false;
-  while (close + 2 < a.size()) {
-    open = FindPairIn(a, close + 2, L'/', L'*');
-    close = FindPairIn(a, close + 2, L'*', L'/');
-    if (open == std::wstring::npos) return close == std::wstring::npos;
-    if (close == std::wstring::npos || open > close) return false;
+// The refusal of a text whose "/*" and "*/" do not pair up, each "*/" after its "/*" (every mark
+// counts, in comments and values too); empty when they pair.
+std::wstring PairingFault(const std::wstring& a) {
+  for (size_t from = 0;;) {
+    const size_t open = FindPairIn(a, from, L'/', L'*'), close = FindPairIn(a, from, L'*', L'/');
+    const wchar_t* const which = from == 0 ? L"первый " : L"";
+    if (open != std::wstring::npos && close == std::wstring::npos)
+      return std::wstring(L"Не согласован ") + which + L"открывающий комментарий (/*) в позиции " + Dec(open) +
+             L". Отсутствует к нему закрывающий комментарий (*/).";
+    if (close != std::wstring::npos && (open == std::wstring::npos || open > close))
+      return std::wstring(L"Не согласован ") + which + L"закрывающий комментарий (*/) в позиции " + Dec(close) +
+             L". Отсутствует к нему открывающий комментарий (/*).";
+    if (open == std::wstring::npos || close + 2 >= a.size()) return std::wstring();
+    from = close + 2;
   }
-  return true;
 }
+
+inline bool CommentsPaired(const std::wstring& a) { return PairingFault(a).empty(); }
 
 // Whether replacing [at, at + n) of `text` by `with` would unpair its comment marks.
 bool UnpairsComments(const std::wstring& text, size_t at, size_t n, std::wstring_view a, std::wstring_view b = {},
@@ -212,6 +105,10 @@ enum : unsigned char { kPlain = 0, kMarkPart = 1, kNotAllowed = 2 };
 struct CharTable {
   unsigned char bits[65536];
   unsigned char value[65536];
+  // The printable ASCII characters (space to '~') that a value may not hold, when there are at most
+  // two: a run of printable ASCII without them is an allowed value, found eight characters at a time.
+  wchar_t refusedAscii[2] = {0, 0};
+  bool asciiRun = true;
   CharTable() {
     std::memset(bits, 0, sizeof bits);
     const struct {
@@ -223,6 +120,13 @@ struct CharTable {
       for (wchar_t c : String::CharSetW(s.id)) bits[static_cast<unsigned short>(c)] |= s.bit;
     for (unsigned c = 0; c < 65536; ++c) value[c] = bits[c] || c == L'_' ? kPlain : kNotAllowed;
     value[L'/'] = value[L'*'] = kMarkPart;  // both are allowed characters
+    size_t refused = 0;
+    for (wchar_t c = L' '; c <= L'~'; ++c)
+      if (value[c] == kNotAllowed) {
+        if (refused < 2) refusedAscii[refused] = c;
+        asciiRun = ++refused <= 2;
+      }
+    if (refused == 1) refusedAscii[1] = refusedAscii[0];
   }
 };
 
@@ -233,11 +137,18 @@ const CharTable& Table() {
 
 inline unsigned char Bits(wchar_t c) { return Table().bits[static_cast<unsigned short>(c)]; }
 
+// The length of the leading run of printable ASCII that a value may hold, found eight characters at
+// a time; kept out of line, so that the check of short values stays as quick as it is.
+__attribute__((noinline)) size_t AllowedAsciiRun(const wchar_t* p, size_t n) {
+  const CharTable& t = Table();
+  return t.asciiRun ? TextScan::FindNotAscii(p, n, t.refusedAscii[0], t.refusedAscii[1]) : 0;
+}
+
 // Every number form (decimal, hexadecimal, octal) is made of allowed characters, so a value is
 // accepted exactly when it is empty or all its characters are allowed.
 bool ValueAllowed(const wchar_t* p, size_t n) {
   const unsigned char* cls = Table().value;
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = n >= 16 ? AllowedAsciiRun(p, n) : 0; i < n; ++i)
     if (cls[static_cast<unsigned short>(p[i])] == kNotAllowed) return false;
   return true;
 }
@@ -334,21 +245,25 @@ bool NextLine(const std::wstring& s, size_t& pos, size_t to, size_t& start, size
   return false;
 }
 
-// A header line as the check keeps it: its tabs deleted and its trailing spaces cut.
-std::wstring KeptHeader(const wchar_t* line, size_t len) {
-  std::wstring h;
-  h.reserve(len);
-  for (size_t k = 0; k < len; ++k)
-    if (line[k] != L'\t') h.push_back(line[k]);
-  while (!h.empty() && h.back() == L' ') h.pop_back();
+// A header line as the check keeps it: its tabs deleted (into `buffer`, when it has any) and its
+// trailing spaces cut.
+std::wstring_view KeptHeader(const wchar_t* line, size_t len, std::wstring& buffer) {
+  std::wstring_view h(line, len);
+  if (FindChar(line, len, L'\t') != len) {
+    buffer.clear();
+    for (size_t k = 0; k < len; ++k)
+      if (line[k] != L'\t') buffer.push_back(line[k]);
+    h = buffer;
+  }
+  while (!h.empty() && h.back() == L' ') h.remove_suffix(1);
   return h;
 }
 
 // The section name of a kept header line: the line without its first character and, when the pair
 // has a closing tag, its last one; empty when nothing is left.
-std::wstring HeaderName(const std::wstring& h, wchar_t close) {
+std::wstring_view HeaderName(std::wstring_view h, wchar_t close) {
   const size_t drop = close != L' ' ? 2 : 1;
-  return h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring();
+  return h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring_view();
 }
 
 // The refusal of a tag pair whose tags would break the lines they stand in, or make key lines
@@ -386,22 +301,12 @@ bool NeedsSplit(const std::wstring& s) {
     if (c == L'*') return next == L'/' && !(k + 3 < n && d[k + 2] == L'\r' && d[k + 3] == L'\n');
     return false;
   };
-  // Eight positions at a time: only a blank after LF or a comment mark needs a closer look.
-  const __m128i vlf = _mm_set1_epi16(L'\n'), vsp = _mm_set1_epi16(L' '), vtab = _mm_set1_epi16(L'\t'),
-                vsl = _mm_set1_epi16(L'/'), vst = _mm_set1_epi16(L'*');
-  for (; i + 9 <= n; i += 8) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
-    const __m128i ySlash = _mm_cmpeq_epi16(y, vsl);
-    const __m128i blank = _mm_and_si128(_mm_cmpeq_epi16(x, vlf),
-                                        _mm_or_si128(_mm_cmpeq_epi16(y, vsp), _mm_cmpeq_epi16(y, vtab)));
-    const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(x, vsl), _mm_or_si128(ySlash, _mm_cmpeq_epi16(y, vst)));
-    const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(x, vst), ySlash);
-    for (unsigned m = Mask(_mm_or_si128(blank, _mm_or_si128(open, close))) & 0x5555u; m; m &= m - 1)
-      if (breaks(i + Bit(m))) return true;
-  }
-  for (; i + 1 < n; ++i)
+  // Only a blank after LF or a comment mark needs a closer look.
+  for (; i + 1 < n; ++i) {
+    i += FindSplitPoint(d + i, n - i);
+    if (i + 1 >= n) break;
     if (breaks(i)) return true;
+  }
   return false;
 }
 
@@ -474,12 +379,13 @@ struct Tavrin::LineIndex {
     const size_t n = s.size();
     size_t pos = 0, start, end, runStart = 0;
     bool inRun = true;
+    std::wstring buffer;
     while (NextLine(s, pos, n, start, end)) {
       if (FindChar(s.data() + start, end - start, o) == end - start) continue;
-      const std::wstring name = HeaderName(KeptHeader(s.data() + start, end - start), c);
+      const std::wstring_view name = HeaderName(KeptHeader(s.data() + start, end - start, buffer), c);
       const bool isEnd = name == L"End";
       if (inRun && start > runStart) outside.emplace_back(runStart, start);
-      if (!isEnd) names.emplace(name, headers.size());
+      if (!isEnd) names.emplace(std::wstring(name), headers.size());
       headers.push_back({start, end, pos, isEnd});
       inRun = isEnd;
       runStart = pos;
@@ -488,108 +394,179 @@ struct Tavrin::LineIndex {
   }
 };
 
-// Where an accepted key is registered: its slot in the table and its section's number.
+// Where an accepted key is registered: its section's number, its hash and its slot in the table.
 struct Tavrin::KeyPlace {
-  size_t slot;
   unsigned section;
+  unsigned hash;
+  size_t slot;
 };
 
-// Keys accepted by the running check: repeats are judged on the (section, key) pair. The key
-// characters are kept in one buffer and the pairs in an open-addressing table, so accepting a key
-// costs no allocation of its own.
+// The names of the document. Sections: every header name the check accepted or a writer added, by
+// number (0 is no section), in a table by name and, when asked, in name order. Keys: every key
+// line's (section number, key) pair in the order registered. All the characters stand in one
+// buffer, so that registering a name costs no allocation of its own. The running check judges key
+// repeats on the pairs: a section's key lines stand together (its name is accepted once), so one
+// small table serves the section in hand and only the keys outside every section need a table for
+// the whole text.
 struct Tavrin::Names {
   struct Entry {
-    unsigned section;
+    unsigned section;  // keys: the section's number; sections: 1 when the name is registered
     unsigned offset;
     unsigned length;
   };
-  std::unordered_map<std::wstring, unsigned> sections{{std::wstring(), 0u}};
-  std::wstring lastSection;
-  unsigned lastId = 0;
   std::wstring chars;
+  std::vector<Entry> sections{{0u, 0u, 0u}};
+  NameTable sectionTable;
+  size_t registered = 0;         // sections whose names are registered
+  std::vector<unsigned> sorted;  // their numbers in name order, when `isSorted`
+  bool isSorted = true;
+  unsigned current = 0;  // the section of the running check's key lines
   std::vector<Entry> entries;
-  std::vector<unsigned> slots = std::vector<unsigned>(64, 0u);  // entry index + 1; 0 empty
+  size_t checked = 0;   // entries of the last check: the first ones
+  NameTable outside;    // the running check's keys outside every section
+  NameTable inSection;  // its keys of section `tableSection`
+  unsigned tableSection = 0;
 
-  static size_t Hash(unsigned section, std::wstring_view key) {
-    unsigned long long h = 1469598103934665603ull ^ section;
-    for (wchar_t c : key) h = (h ^ static_cast<unsigned short>(c)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+  std::wstring_view Text(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
+  Entry Store(unsigned section, std::wstring_view name) {
+    const Entry e{section, static_cast<unsigned>(chars.size()), static_cast<unsigned>(name.size())};
+    chars.append(name.data(), name.size());
+    return e;
   }
-  unsigned SectionId(const std::wstring& section) {
-    if (section != lastSection) {
-      lastId = sections.emplace(section, static_cast<unsigned>(sections.size())).first->second;
-      lastSection = section;
-    }
-    return lastId;
+
+  // --- Sections
+
+  // The number of section `name`; 0 when it has none (an empty name is no section). Otherwise
+  // `hash` and `slot` tell where AddSection puts it.
+  unsigned FindSection(std::wstring_view name, unsigned& hash, size_t& slot) const {
+    if (name.empty()) return 0;
+    hash = NameHash(0, name);
+    bool found;
+    slot = sectionTable.Find(hash, [&](unsigned n) { return Text(sections[n]) == name; }, found);
+    return found ? sectionTable.Number(slot) : 0;
   }
-  // Finds the pair: true when it is registered; otherwise `place` is where Put registers it, as
-  // long as nothing else is registered in between.
-  bool Find(const std::wstring& section, std::wstring_view key, KeyPlace& place) {
-    place.section = SectionId(section);
-    if ((entries.size() + 1) * 2 > slots.size()) Grow();
-    const size_t mask = slots.size() - 1;
-    for (size_t i = Hash(place.section, key) & mask;; i = (i + 1) & mask) {
-      const unsigned at = slots[i];
-      if (!at) {
-        place.slot = i;
-        return false;
-      }
-      const Entry& e = entries[at - 1];
-      if (e.section == place.section && Key(e) == key) return true;
+  unsigned FindSection(std::wstring_view name) const {
+    unsigned hash;
+    size_t slot;
+    return FindSection(name, hash, slot);
+  }
+  // The number of section `name`, added (not registered) when it has none.
+  unsigned Section(std::wstring_view name) {
+    unsigned hash;
+    size_t slot;
+    const unsigned n = FindSection(name, hash, slot);
+    if (n || name.empty()) return n;
+    sections.push_back(Store(0, name));
+    sectionTable.Put(slot, hash, static_cast<unsigned>(sections.size() - 1));
+    return static_cast<unsigned>(sections.size() - 1);
+  }
+  bool IsRegistered(std::wstring_view name) const { return sections[FindSection(name)].section == 1; }
+  // Registers section `name` (its number goes to `n`), the check's way (`inOrder` false: the name
+  // order is made when asked) or a writer's (it keeps the name order); false when it was already.
+  bool Register(std::wstring_view name, bool inOrder, unsigned& n) {
+    n = Section(name);
+    if (sections[n].section) return false;
+    sections[n].section = 1;
+    ++registered;
+    if (inOrder && isSorted) {
+      sorted.insert(std::lower_bound(sorted.begin(), sorted.end(), name,
+                                     [&](unsigned k, std::wstring_view v) { return Text(sections[k]) < v; }),
+                    n);
+    } else {
+      sorted.push_back(n);
+      isSorted = false;
     }
+    return true;
+  }
+  // The registered section numbers in name order.
+  const std::vector<unsigned>& InOrder() {
+    if (!isSorted) {
+      std::sort(sorted.begin(), sorted.end(),
+                [&](unsigned a, unsigned b) { return Text(sections[a]) < Text(sections[b]); });
+      isSorted = true;
+    }
+    return sorted;
+  }
+
+  // --- Keys
+
+  NameTable& Table(unsigned section) {
+    if (section == 0) return outside;
+    if (section != tableSection) {
+      inSection.Clear();
+      tableSection = section;
+    }
+    return inSection;
+  }
+  // Whether the running check accepted the pair (section `current`, key) already; otherwise
+  // `place` is where Put registers it.
+  bool Find(std::wstring_view key, KeyPlace& place) {
+    place.section = current;
+    place.hash = NameHash(place.section, key);
+    bool found;
+    place.slot = Table(place.section).Find(
+        place.hash, [&](unsigned n) { return entries[n].section == place.section && Text(entries[n]) == key; },
+        found);
+    return found;
   }
   void Put(const KeyPlace& place, std::wstring_view key) {
-    entries.push_back({place.section, static_cast<unsigned>(chars.size()), static_cast<unsigned>(key.size())});
-    chars.append(key.data(), key.size());
-    slots[place.slot] = static_cast<unsigned>(entries.size());
+    Table(place.section).Put(place.slot, place.hash, static_cast<unsigned>(entries.size()));
+    entries.push_back(Store(place.section, key));
+    checked = entries.size();
   }
-  void Grow() {
-    std::vector<unsigned> bigger(slots.size() * 2, 0u);
-    const size_t mask = bigger.size() - 1;
-    for (unsigned k = 0; k < entries.size(); ++k) {
-      size_t i = Hash(entries[k].section, Key(entries[k])) & mask;
-      while (bigger[i]) i = (i + 1) & mask;
-      bigger[i] = k + 1;
-    }
-    slots.swap(bigger);
+  // A writer's key, in section `section` (a name; empty: outside every section).
+  void Add(std::wstring_view section, std::wstring_view key) { entries.push_back(Store(Section(section), key)); }
+  // Whether the last check accepted the pair, for a key check outside a check: a plain search.
+  bool Accepted(std::wstring_view section, std::wstring_view key) const {
+    const unsigned s = FindSection(section);
+    if (s == 0 && !section.empty()) return false;
+    for (size_t n = 0; n < checked; ++n)
+      if (entries[n].section == s && Text(entries[n]) == key) return true;
+    return false;
   }
-  std::wstring_view Key(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
 
-  // Fills `keys` with section name + key name of every entry, counting the pairs that join to the
-  // same entry. The entries of one section stand together; each such run is sorted and inserted
-  // with hints.
-  void Fill(std::map<std::wstring, int>& keys) const {
-    std::vector<std::wstring_view> names(sections.size());
-    for (const auto& kv : sections) names[kv.second] = kv.first;
-    std::vector<unsigned> run;
-    for (size_t i = 0; i < entries.size();) {
-      size_t j = i;
-      while (j < entries.size() && entries[j].section == entries[i].section) ++j;
-      run.resize(j - i);
-      for (size_t k = i; k < j; ++k) run[k - i] = static_cast<unsigned>(k);
-      std::sort(run.begin(), run.end(), [&](unsigned x, unsigned y) { return Key(entries[x]) < Key(entries[y]); });
-      const std::wstring_view section = names[entries[i].section];
-      auto it = keys.end();
-      for (unsigned k : run) {
-        std::wstring entry;
-        entry.reserve(section.size() + entries[k].length);
-        entry.append(section.data(), section.size());
-        entry.append(chars.data() + entries[k].offset, entries[k].length);
-        it = it == keys.end() ? keys.emplace(std::move(entry), 0).first
-                              : keys.emplace_hint(std::next(it), std::move(entry), 0);
-        ++it->second;
-      }
-      i = j;
+  // The number of entries whose section name followed by the key name holds `text`.
+  unsigned long long Count(std::wstring_view text) const {
+    if (text.empty()) return entries.size();
+    unsigned long long n = 0;
+    std::wstring joined;
+    for (const Entry& e : entries) {
+      joined.assign(Text(sections[e.section]));
+      joined.append(Text(e));
+      if (joined.find(text.data(), 0, text.size()) != std::wstring::npos) ++n;
     }
+    return n;
   }
+  // Section name + key name of every entry, with the number of entries that join to it.
+  std::map<std::wstring, int> Joined() const {
+    std::map<std::wstring, int> keys;
+    for (const Entry& e : entries) {
+      std::wstring joined(Text(sections[e.section]));
+      ++keys[joined.append(Text(e))];
+    }
+    return keys;
+  }
+
+  // Room for `lines` key lines with names of eight characters on average, so that the names of a
+  // fresh registry do not grow by copies (a later check reuses the room of the last).
+  void Reserve(size_t lines) {
+    entries.reserve(lines);
+    chars.reserve(lines * 8);
+  }
+
   void Clear() {
-    sections.clear();
-    sections.emplace(std::wstring(), 0u);
-    lastSection.clear();
-    lastId = 0;
     chars.clear();
+    sections.assign(1, Entry{0u, 0u, 0u});
+    sectionTable.Clear();
+    registered = 0;
+    sorted.clear();
+    isSorted = true;
+    current = 0;
     entries.clear();
-    std::fill(slots.begin(), slots.end(), 0u);
+    checked = 0;
+    outside.Clear();
+    inSection.Clear();
+    tableSection = 0;
   }
 };
 
@@ -612,17 +589,13 @@ void Tavrin::Reset() {
   std::wstring().swap(sSpare);
   sSection.clear();
   sTags.clear();
-  mKeys.clear();
-  mSections.clear();
-  pNames->Clear();
+  pNames.reset(new Names);
   *pIndex = LineIndex();
   Touched();
 }
 
 void Tavrin::ClearNames() {
   sSection.clear();
-  mKeys.clear();
-  mSections.clear();
   pNames->Clear();
 }
 
@@ -630,8 +603,7 @@ void Tavrin::ClearText() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   sText.clear();
   Touched();
-  mKeys.clear();
-  mSections.clear();
+  pNames->Clear();
 }
 
 std::wstring Tavrin::Text() {
@@ -639,9 +611,14 @@ std::wstring Tavrin::Text() {
   return sText;
 }
 
-void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
+std::size_t Tavrin::Hash() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  sText = text;
+  return std::hash<std::wstring>{}(sText);
+}
+
+void Tavrin::Init(std::wstring text, const std::wstring& tags) {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  sText = std::move(text);
   sTags = tags;
   nVariant = kNone;
   Touched();
@@ -666,155 +643,125 @@ void Tavrin::Init(const std::wstring& text, const std::wstring& tags) {
 // ---------------------------------------------------------------------------------------------
 // Normalisation and validation
 
-void Tavrin::Normalise() {
-  const std::wstring& s = sText;
-  const size_t n = s.size();
-  const wchar_t* d = s.data();
-
-  // Most texts need nothing: every CR is followed by LF, every LF follows a CR, CR LF at the end.
-  bool clean = n >= 2 && d[n - 2] == L'\r' && d[n - 1] == L'\n';
-  for (size_t i = 0; clean && i < n;) {
-    i += FindAny(d + i, n - i, L'\r', L'\n', L'\r');
-    if (i == n) break;
-    clean = d[i] == L'\r' && i + 1 < n && d[i + 1] == L'\n';
-    i += 2;
-  }
-  if (clean) return;
-
-  // Lone LF and lone CR become CR LF; the text ends with CR LF.
-  std::wstring& a = sSpare;
-  a.clear();
-  a.reserve(n + n / 16 + 2);
-  size_t i = 0;
-  while (i < n) {
-    const size_t j = i + FindAny(d + i, n - i, L'\r', L'\n', L'\n');
-    a.append(d + i, j - i);
-    if (j == n) break;
-    a += L"\r\n";
-    i = (d[j] == L'\r' && j + 1 < n && d[j + 1] == L'\n') ? j + 2 : j + 1;
-  }
-  if (a.size() < 2 || a[a.size() - 2] != L'\r' || a[a.size() - 1] != L'\n') a += L"\r\n";
-  sText.swap(a);
-  Touched();
-}
-
 unsigned long long Tavrin::Check(bool validate) {
   ClearNames();
   if (validate) {
     if (sText.empty()) return 0;  // only empty lines were left: an empty document
-    const unsigned long long count = LineLoop(true);
-    std::wstring().swap(sSpare);
-    if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
-    return count;
+  } else {
+    if (sText.empty()) SCRIVO_THROW(L"", L"Отсутствует текст.", false);
+    Normalise();
+    const std::wstring fault = PairingFault(sText);
+    if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
+    SplitComments();
   }
-  if (sText.empty()) SCRIVO_THROW(L"", L"Отсутствует текст.", false);
-  Normalise();
-
-  // Comment pairing over the whole text.
-  {
-    const std::wstring& a = sText;
-    size_t open = FindPairIn(a, 0, L'/', L'*'), close = FindPairIn(a, 0, L'*', L'/');
-    if (open != std::wstring::npos && close == std::wstring::npos)
-      SCRIVO_THROW(L"",
-                   L"Не согласован первый открывающий комментарий (/*) в позиции " + Dec(open) +
-                       L". Отсутствует к нему закрывающий комментарий (*/).",
-                   false);
-    if (close != std::wstring::npos && (open == std::wstring::npos || open > close))
-      SCRIVO_THROW(L"",
-                   L"Не согласован первый закрывающий комментарий (*/) в позиции " + Dec(close) +
-                       L". Отсутствует к нему открывающий комментарий (/*).",
-                   false);
-    if (open != std::wstring::npos) {
-      while (close + 2 < a.size()) {
-        open = FindPairIn(a, close + 2, L'/', L'*');
-        close = FindPairIn(a, close + 2, L'*', L'/');
-        if (open != std::wstring::npos && close == std::wstring::npos)
-          SCRIVO_THROW(L"",
-                       L"Не согласован открывающий комментарий (/*) в позиции " + Dec(open) +
-                           L". Отсутствует к нему закрывающий комментарий (*/).",
-                       false);
-        if (close != std::wstring::npos && (open == std::wstring::npos || open > close))
-          SCRIVO_THROW(L"",
-                       L"Не согласован закрывающий комментарий (*/) в позиции " + Dec(close) +
-                           L". Отсутствует к нему открывающий комментарий (/*).",
-                       false);
-        if (open == std::wstring::npos) break;
-      }
-    }
-  }
-
-  // From line 2 on: "//" and "/*" begin a line, "*/" ends one, and lines lose their leading
-  // spaces and tabs.
-  if (NeedsSplit(sText)) {
-    const std::wstring& a = sText;
-    const size_t n = a.size();
-    const wchar_t* d = a.data();
-    size_t first;
-    LineEnd(a, 0, first);
-    std::wstring& b = sSpare;
-    b.clear();
-    b.reserve(n + n / 16 + 16);
-    b.append(d, first);
-    wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before leading blanks are cut
-    bool lineStart = true;
-    size_t i = first;
-    while (i < n) {
-      if (lineStart) {
-        while (i < n && (d[i] == L' ' || d[i] == L'\t')) {
-          q2 = q1;
-          q1 = d[i++];
-        }
-        lineStart = false;
-        if (i == n) break;
-      }
-      const size_t j = i + FindSplitPoint(d + i, n - i);
-      if (j > i) {
-        b.append(d + i, j - i);
-        q2 = j - i >= 2 ? d[j - 2] : q1;
-        q1 = d[j - 1];
-        i = j;
-        if (i == n) break;
-      }
-      const wchar_t c = d[i];
-      if (c == L'\n') {
-        b.push_back(c);
-        q2 = q1;
-        q1 = c;
-        lineStart = true;
-        ++i;
-      } else if (c == L'/' && i + 1 < n && (d[i + 1] == L'/' || d[i + 1] == L'*')) {
-        if (!(q2 == L'\r' && q1 == L'\n')) b += L"\r\n";
-        b.push_back(c);
-        q2 = L'\n';
-        q1 = c;
-        ++i;
-      } else if (c == L'*' && i + 1 < n && d[i + 1] == L'/') {
-        b += L"*/";
-        q2 = L'*';
-        q1 = L'/';
-        i += 2;
-        if (!(i + 1 < n && d[i] == L'\r' && d[i + 1] == L'\n')) {
-          b += L" \r\n";
-          q2 = L'\r';
-          q1 = L'\n';
-          lineStart = true;
-        }
-      } else {
-        b.push_back(c);
-        q2 = q1;
-        q1 = c;
-        ++i;
-      }
-    }
-    sText.swap(b);
-    Touched();
-  }
-
-  if (LineLoop(false) == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
-  return Check(true);
+  const unsigned long long count = LineLoop(!validate);
+  std::wstring().swap(sSpare);
+  if (count == kNone) SCRIVO_THROW(L"", L"Отсутствует закрывающий комметарий \"*/\".", false);
+  return count;
 }
 
-unsigned long long Tavrin::LineLoop(bool validate) {
+void Tavrin::Normalise() {
+  const size_t n = sText.size();
+  const wchar_t* d = sText.data();
+
+  // Most texts need nothing: every CR is followed by LF, every LF follows a CR, CR LF at the end.
+  size_t lone = 0;  // lone CR and lone LF: each becomes CR LF, one character more
+  for (size_t i = FindLoneBreak(d, n, 0); i < n; i = FindLoneBreak(d, n, i + 1)) ++lone;
+  if (lone == 0 && n >= 2 && d[n - 2] == L'\r' && d[n - 1] == L'\n') return;
+
+  // Lone LF and lone CR become CR LF; the text ends with CR LF. The result is written into a buffer
+  // of its exact size.
+  const bool endsLine = n > 0 && (d[n - 1] == L'\r' || d[n - 1] == L'\n');
+  std::wstring& a = sSpare;
+  a.resize(n + lone + (endsLine ? 0 : 2));
+  wchar_t* o = a.data();
+  size_t i = 0;
+  while (i < n) {
+    const size_t j = i + FindAny(d + i, n - i, L'\r', L'\n', L'\n');
+    std::memcpy(o, d + i, (j - i) * sizeof(wchar_t));
+    o += j - i;
+    if (j == n) break;
+    *o++ = L'\r';
+    *o++ = L'\n';
+    i = (d[j] == L'\r' && j + 1 < n && d[j + 1] == L'\n') ? j + 2 : j + 1;
+  }
+  if (!endsLine) {
+    *o++ = L'\r';
+    *o++ = L'\n';
+  }
+  sText.swap(a);
+  Touched();
+}
+
+// From line 2 on: "//" and "/*" begin a line, "*/" ends one, and lines lose their leading spaces
+// and tabs.
+void Tavrin::SplitComments() {
+  if (!NeedsSplit(sText)) return;
+  const std::wstring& a = sText;
+  const size_t n = a.size();
+  const wchar_t* d = a.data();
+  size_t first;
+  LineEnd(a, 0, first);
+  std::wstring& b = sSpare;
+  b.clear();
+  b.reserve(n + n / 16 + 16);
+  b.append(d, first);
+  wchar_t q2 = L'\r', q1 = L'\n';  // the last two characters before leading blanks are cut
+  bool lineStart = true;
+  size_t i = first;
+  while (i < n) {
+    if (lineStart) {
+      while (i < n && (d[i] == L' ' || d[i] == L'\t')) {
+        q2 = q1;
+        q1 = d[i++];
+      }
+      lineStart = false;
+      if (i == n) break;
+    }
+    const size_t j = i + FindSplitPoint(d + i, n - i);
+    if (j > i) {
+      b.append(d + i, j - i);
+      q2 = j - i >= 2 ? d[j - 2] : q1;
+      q1 = d[j - 1];
+      i = j;
+      if (i == n) break;
+    }
+    const wchar_t c = d[i];
+    if (c == L'\n') {
+      b.push_back(c);
+      q2 = q1;
+      q1 = c;
+      lineStart = true;
+      ++i;
+    } else if (c == L'/' && i + 1 < n && (d[i + 1] == L'/' || d[i + 1] == L'*')) {
+      if (!(q2 == L'\r' && q1 == L'\n')) b += L"\r\n";
+      b.push_back(c);
+      q2 = L'\n';
+      q1 = c;
+      ++i;
+    } else if (c == L'*' && i + 1 < n && d[i + 1] == L'/') {
+      b += L"*/";
+      q2 = L'*';
+      q1 = L'/';
+      i += 2;
+      if (!(i + 1 < n && d[i] == L'\r' && d[i + 1] == L'\n')) {
+        b += L" \r\n";
+        q2 = L'\r';
+        q1 = L'\n';
+        lineStart = true;
+      }
+    } else {
+      b.push_back(c);
+      q2 = q1;
+      q1 = c;
+      ++i;
+    }
+  }
+  sText.swap(b);
+  Touched();
+}
+
+unsigned long long Tavrin::LineLoop(bool asKept) {
   std::wstring x;  // the input; its buffer is the spare afterwards
   x.swap(sText);
   Touched();
@@ -822,12 +769,19 @@ unsigned long long Tavrin::LineLoop(bool validate) {
   std::wstring spare;
   spare.swap(sSpare);
   LoopOut y(x, spare, n + n / 32 + 16);
+  if (pNames->entries.capacity() == 0) pNames->Reserve(TextScan::CountChar(x.data(), n, L'\n'));
   size_t pos = 0;
   unsigned long long count = 0;
   bool haveTags = false;
   wchar_t open = 0, close = L' ';
+  std::wstring keptKey, keptHeader;  // a key name without its blanks, a header line without its tabs
+  // The boxes of the key and value checks of a loop on the lines as kept wait for its end: they
+  // follow those of the section checks, as if the keys were checked in a pass of their own.
+  std::vector<std::pair<std::wstring, const wchar_t*>> held;
+  pHeldBoxes = asKept ? &held : nullptr;
 
   auto finish = [&]() {
+    pHeldBoxes = nullptr;
     if (pos < n) y.Append(x.data() + pos, n - pos);
     if (y.copied) {
       sText.swap(spare);
@@ -838,7 +792,6 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       sSpare.swap(spare);
     }
     Touched();
-    if (validate) pNames->Fill(mKeys);
   };
 
   try {
@@ -893,30 +846,30 @@ unsigned long long Tavrin::LineLoop(bool validate) {
       }
 
       if (header) {
-        std::wstring h = KeptHeader(line, len);
-        const std::wstring name = HeaderName(h, close);
+        std::wstring_view h = KeptHeader(line, len, keptHeader);
+        const std::wstring_view name = HeaderName(h, close);
         bool accepted;
-        if (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
-            (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*'))) {
+        if (h.data() != line && (CommentMarks(h.data(), h.size()) > CommentMarks(line, len) ||
+                                 (h.size() >= 2 && h[0] == L'/' && (h[1] == L'/' || h[1] == L'*')))) {
           // Deleting the tabs would join a comment mark that the next check would cut or fail on,
           // or would make the line begin a comment: the line keeps them and is refused, since its
           // name would not match the line. A name the section check refuses anyway gets its box.
-          h.assign(line, len);
-          while (!h.empty() && h.back() == L' ') h.pop_back();
+          h = std::wstring_view(line, len);
+          while (!h.empty() && h.back() == L' ') h.remove_suffix(1);
           const bool refused = name.empty() || (name == L"End" ? sSection.empty()
                                                                : name.find(open) != std::wstring::npos ||
                                                                      (close != L' ' && name.find(close) != std::wstring::npos) ||
-                                                                     mSections.count(name) != 0);
+                                                                     pNames->IsRegistered(name));
           if (refused) {
-            accepted = CheckSection(name);
+            accepted = AcceptSection(name);
           } else {
             Warn(L"Парсер обнаружил в строке раздела табуляцию, удаление которой образует знак "
-                 L"комментария.\r\nСтрока раздела:\r\n\"" + h + L"\".",
+                 L"комментария.\r\nСтрока раздела:\r\n\"" + std::wstring(h) + L"\".",
                  L"Utils::Tavrin::CheckSection");
             accepted = false;
           }
         } else {
-          accepted = CheckSection(name);
+          accepted = AcceptSection(name);
         }
         if (!accepted) {
           y.Append(L"// ", 3);
@@ -927,59 +880,67 @@ unsigned long long Tavrin::LineLoop(bool validate) {
             haveTags = false;
           }
         }
-        y.Append(h);
+        y.Append(h.data(), h.size());
         y.Append(L"\r\n", 2);
         pos = next;
         continue;
       }
 
       const wchar_t* eq = ls.eq == len ? nullptr : line + ls.eq;
-      bool accepted = eq && eq != line;
-      if (accepted && validate) {
-        // Only a line whose key and value both pass registers its key.
-        const std::wstring_view key(line, static_cast<size_t>(eq - line));
-        KeyPlace place;
-        accepted = AcceptKey(key, place);
-        if (accepted && !ValueAllowed(eq + 1, len - key.size() - 1))
-          accepted = CheckValue(std::wstring(eq + 1, len - key.size() - 1));
-        if (accepted) pNames->Put(place, key);
-      }
-      if (!accepted) {
+      if (!eq || eq == line) {  // no key line: a comment
         y.Append(L"// ", 3);
         y.Append(line, next - pos);
         if (next == end) y.Append(L"\r\n", 2);
         pos = next;
         continue;
       }
-      const size_t keyStart = y.Size();
-      for (const wchar_t* p = line; p < eq;) {
-        const wchar_t* q = p;
-        while (q < eq && *q != L' ' && *q != L'\t') ++q;
-        y.Append(p, static_cast<size_t>(q - p));
-        p = q < eq ? q + 1 : q;
+      // The line as it is kept: the blanks of the key name deleted, unless that joins a comment
+      // mark or makes the name begin one (such a name fails the key check anyway); the value cut at
+      // its first NUL, unless the cut drops a comment mark (the marks must stay paired for the next
+      // check), then its blanks cut at both ends.
+      const std::wstring_view rawKey(line, static_cast<size_t>(eq - line));
+      const std::wstring_view rawValue(eq + 1, len - rawKey.size() - 1);
+      std::wstring_view key = rawKey, value = rawValue;
+      if (FindAny(rawKey.data(), rawKey.size(), L' ', L'\t', L'\t') != rawKey.size()) {
+        keptKey.clear();
+        for (wchar_t c : rawKey)
+          if (c != L' ' && c != L'\t') keptKey.push_back(c);
+        if (CommentMarks(keptKey.data(), keptKey.size()) == CommentMarks(rawKey.data(), rawKey.size()) &&
+            !(keptKey.size() >= 2 && keptKey[0] == L'/' && (keptKey[1] == L'/' || keptKey[1] == L'*')))
+          key = keptKey;
       }
-      const size_t kept = y.Size() - keyStart;
-      const wchar_t* written = y.Data() + keyStart;
-      if (kept != static_cast<size_t>(eq - line) &&
-          (CommentMarks(written, kept) > CommentMarks(line, static_cast<size_t>(eq - line)) ||
-           (kept >= 2 && written[0] == L'/' && (written[1] == L'/' || written[1] == L'*')))) {
-        // The same for the blanks of a key name; such a name fails the key check anyway.
-        y.Shrink(keyStart);
-        y.Append(line, static_cast<size_t>(eq - line));
-      }
-      y.Push(L'=');
-      // The value is cut at its first NUL, then its blanks are cut at both ends. A cut that would
-      // drop a comment mark is not made: the marks must stay paired for the next check.
-      std::wstring_view v(eq + 1, static_cast<size_t>(line + len - eq - 1));
       if (ls.nul != len) {
-        const size_t cut = ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(v.data(), v.size(), L'\0');
-        if (cut < v.size() && !CommentMarks(v.data() + cut, v.size() - cut)) v = v.substr(0, cut);
+        const size_t cut = ls.nul > ls.eq ? ls.nul - ls.eq - 1 : FindChar(value.data(), value.size(), L'\0');
+        if (cut < value.size() && !CommentMarks(value.data() + cut, value.size() - cut)) value = value.substr(0, cut);
       }
-      while (!v.empty() && IsBlank(v.back())) v.remove_suffix(1);
-      while (!v.empty() && IsBlank(v.front())) v.remove_prefix(1);
-      y.Append(v.data(), v.size());
-      y.Append(L"\r\n", 2);
-      ++count;
+      while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+      while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+
+      // Only a line whose key and value both pass registers its key; a refused line is kept as a
+      // comment. A key name of blanks alone leaves "=" first: no key line, and no box.
+      const std::wstring_view checkedKey = asKept ? key : rawKey, checkedValue = asKept ? value : rawValue;
+      KeyPlace place;
+      const bool accepted = !checkedKey.empty() && AcceptKey(checkedKey, &place) &&
+                            (ValueAllowed(checkedValue.data(), checkedValue.size()) ||
+                             CheckValue(std::wstring(checkedValue)));
+      if (accepted) {
+        pNames->Put(place, checkedKey);
+        ++count;
+      } else {
+        y.Append(L"// ", 3);
+      }
+      if ((accepted || asKept) && key.data() == line && value.data() == eq + 1 && value.size() == rawValue.size() &&
+          next == end + 2) {
+        y.Append(line, next - pos);  // kept as it stands
+      } else if (accepted || asKept) {
+        y.Append(key.data(), key.size());
+        y.Push(L'=');
+        y.Append(value.data(), value.size());
+        y.Append(L"\r\n", 2);
+      } else {
+        y.Append(line, next - pos);
+        if (next == end) y.Append(L"\r\n", 2);
+      }
       pos = next;
     }
   } catch (...) {
@@ -987,7 +948,15 @@ unsigned long long Tavrin::LineLoop(bool validate) {
     throw;
   }
   finish();
+  for (const auto& box : held) Warn(box.first, box.second);
   return count;
+}
+
+void Tavrin::Box(const std::wstring& text, const wchar_t* caption) {
+  if (pHeldBoxes)
+    pHeldBoxes->emplace_back(text, caption);
+  else
+    Warn(text, caption);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1033,7 +1002,9 @@ std::wstring Tavrin::NameSectionFull(const std::wstring& name) {
 // ---------------------------------------------------------------------------------------------
 // Line checks
 
-bool Tavrin::CheckSection(const std::wstring& name) {
+bool Tavrin::CheckSection(const std::wstring& name) { return AcceptSection(name); }
+
+bool Tavrin::AcceptSection(std::wstring_view name) {
   static const wchar_t* const caption = L"Utils::Tavrin::CheckSection";
   if (name.empty()) {
     Warn(L"Парсер не обнаружил имени раздела после его объявления.", caption);
@@ -1042,31 +1013,35 @@ bool Tavrin::CheckSection(const std::wstring& name) {
   if (name == L"End") {
     if (!sSection.empty()) {
       sSection.clear();
+      pNames->current = 0;
       return true;
     }
     Warn(L"Парсер обнаружил лишний тег (" + NameSectionFull(L"End") + L"), завершающий несуществующий раздел.",
          caption);
     return false;
   }
-  const std::wstring tags = CurrentTags();
-  if (name.find(tags[0]) != std::wstring::npos) {
-    Warn(L"Парсер обнаружил в имени секции \"" + NameSectionFull(name) + L"\" тег (" + tags[0] +
+  if (nVariant >= sTags.size() / 2) CurrentTags();  // the report of a pair index beyond the list
+  const wchar_t open = sTags[static_cast<size_t>(2 * nVariant)], close = sTags[static_cast<size_t>(2 * nVariant + 1)];
+  if (name.find(open) != std::wstring_view::npos) {
+    Warn(L"Парсер обнаружил в имени секции \"" + NameSectionFull(std::wstring(name)) + L"\" тег (" + open +
              L"), открывающий раздел.",
          caption);
     return false;
   }
-  if (tags[1] != L' ' && name.find(tags[1]) != std::wstring::npos) {
-    Warn(L"Парсер обнаружил в имени секции тег \"" + NameSectionFull(name) + L"\" тег (" + tags[1] +
+  if (close != L' ' && name.find(close) != std::wstring_view::npos) {
+    Warn(L"Парсер обнаружил в имени секции тег \"" + NameSectionFull(std::wstring(name)) + L"\" тег (" + close +
              L"), закрывающий раздел.",
          caption);
     return false;
   }
-  if (mSections.count(name)) {
-    Warn(L"Парсер обнаружил повторное использование имени раздела.\r\nИмя раздела:\r\n\"" + name + L"\".", caption);
+  unsigned n;
+  if (!pNames->Register(name, false, n)) {
+    Warn(L"Парсер обнаружил повторное использование имени раздела.\r\nИмя раздела:\r\n\"" + std::wstring(name) + L"\".",
+         caption);
     return false;
   }
-  mSections.emplace(name, 1);
-  sSection = name;
+  pNames->current = n;
+  sSection.assign(name.data(), name.size());
   return true;
 }
 
@@ -1120,20 +1095,17 @@ std::wstring ValueRuleFault(const std::wstring& value) {
 
 }  // namespace
 
-bool Tavrin::CheckKey(const std::wstring& key) {
-  KeyPlace place;
-  return AcceptKey(key, place);
-}
+bool Tavrin::CheckKey(const std::wstring& key) { return AcceptKey(key, nullptr); }
 
-bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace& place) {
+bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace* place) {
   static const wchar_t* const caption = L"Utils::Tavrin::CheckKey";
   const int rule = KeyRule(key);
   if (rule) {
-    Warn(KeyRuleMessage(rule, std::wstring(key), sSection), caption);
+    Box(KeyRuleMessage(rule, std::wstring(key), sSection), caption);
     return false;
   }
-  if (pNames->Find(sSection, key, place)) {
-    Warn(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
+  if (place ? pNames->Find(key, *place) : pNames->Accepted(sSection, key)) {
+    Box(L"Парсер обнаружил повторное использование имени ключа." + KeyIdent(std::wstring(key), sSection), caption);
     return false;
   }
   return true;
@@ -1142,7 +1114,7 @@ bool Tavrin::AcceptKey(std::wstring_view key, KeyPlace& place) {
 bool Tavrin::CheckValue(const std::wstring& value) {
   const std::wstring fault = ValueRuleFault(value);
   if (fault.empty()) return true;
-  Warn(fault, L"Utils::Tavrin::CheckValue");
+  Box(fault, L"Utils::Tavrin::CheckValue");
   return false;
 }
 
@@ -1229,16 +1201,19 @@ bool Tavrin::IsKey(const std::wstring& key) {
 
 bool Tavrin::IsSection(const std::wstring& name) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  return mSections.count(name) != 0;
+  return pNames->IsRegistered(name);
 }
 
 unsigned long long Tavrin::Sections(const std::wstring& prefix) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  if (prefix.empty()) return mSections.size();
+  Names& names = *pNames;
+  if (prefix.empty()) return names.registered;
+  const std::vector<unsigned>& order = names.InOrder();
+  const std::wstring_view p(prefix);
+  auto it = std::lower_bound(order.begin(), order.end(), p,
+                             [&](unsigned k, std::wstring_view v) { return names.Text(names.sections[k]) < v; });
   unsigned long long n = 0;
-  for (auto it = mSections.lower_bound(prefix); it != mSections.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-       ++it)
-    ++n;
+  for (; it != order.end() && names.Text(names.sections[*it]).substr(0, p.size()) == p; ++it) ++n;
   return n;
 }
 
@@ -1251,20 +1226,27 @@ std::wstring Tavrin::NameSectionByIndex(const unsigned long long index) {
                  L"Указан слишком большой индекс (" + Dec(index) + L") раздела.\r\nИндекс раздела должен быть меньше " +
                      Dec(n) + L".",
                  false);
-  auto it = mSections.begin();
-  std::advance(it, static_cast<long long>(index));
-  return it->first;
+  return std::wstring(pNames->Text(pNames->sections[pNames->InOrder()[static_cast<size_t>(index)]]));
+}
+
+std::map<std::wstring, int> Tavrin::SectionNames() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  std::map<std::wstring, int> sections;
+  for (unsigned k : pNames->InOrder()) sections.emplace(pNames->Text(pNames->sections[k]), 1);
+  return sections;
+}
+
+std::map<std::wstring, int> Tavrin::KeyNames() {
+  Sync::Lock<Sync::CriticalSection> lock(cs);
+  return pNames->Joined();
 }
 
 unsigned long long Tavrin::Keys(const std::wstring& text) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
-  if (text.empty() && mKeys.empty()) return Check(false);
-  if (mKeys.empty())
+  if (text.empty() && pNames->entries.empty()) return Check(false);
+  if (pNames->entries.empty())
     SCRIVO_THROW(L"", L"Имена ключей отсутствуют.\r\nВозможно парсер не был применён.", false);
-  unsigned long long n = 0;
-  for (const auto& e : mKeys)
-    if (text.empty() || e.first.find(text) != std::wstring::npos) n += static_cast<unsigned long long>(e.second);
-  return n;
+  return pNames->Count(text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1438,7 +1420,7 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     }
   }
   Edit(at, 0, {end, key, L"=", value, L"\r\n"});
-  ++mKeys[(r.nSectionEnd != kNone ? sSection : std::wstring()) + key];
+  pNames->Add(r.nSectionEnd != kNone ? std::wstring_view(sSection) : std::wstring_view(), key);
 }
 
 unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
@@ -1522,7 +1504,8 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
   nVariant = pair;
   if (FindHeaderLine(name) == kNone) {
     Edit(sText.size(), 0, {NameSectionFull(name)});
-    mSections.emplace(name, 1);
+    unsigned n;
+    pNames->Register(name, true, n);
   }
   sSection = name;
 }

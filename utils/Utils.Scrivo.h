@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "utils/Utils.Smart.h"
 #include "utils/Utils.Synchronize.h"
@@ -57,16 +59,18 @@ class Tavrin : public virtual Smart::Base {
   // Empties the current section and both name sets (no lock: the caller holds cs).
   void ClearNames();
   // Installs text and tag list (kept even when the tag list is refused), then validates a
-  // non-empty text with Check(false).
-  void Init(const std::wstring& text, const std::wstring& tags);
-  // validate false: normalise line ends and comments, then the line loop without key checks, then
-  // Check(true). validate true: the line loop with the key checks. Returns the accepted key lines.
-  // No lock: the caller holds cs.
+  // non-empty text with Check(false). The text is taken over: pass it by move to spare a copy.
+  void Init(std::wstring text, const std::wstring& tags);
+  // validate false: normalises the line ends, checks that the comment marks pair up, splits the
+  // lines at them, then runs the line loop on the lines as kept. validate true: the line loop on the
+  // lines as they stand. Returns the accepted key lines. No lock: the caller holds cs.
   unsigned long long Check(bool validate);
   // Empties the text and the names; the tags, the pair in use and the current section stay.
   void ClearText();
   // A copy of the document text.
   std::wstring Text();
+  // std::hash of the document text, without a copy of it.
+  std::size_t Hash();
 
   // --- Tag pairs ------------------------------------------------------------------------------
 
@@ -91,6 +95,11 @@ class Tavrin : public virtual Smart::Base {
   unsigned long long Keys(const std::wstring& text);
   unsigned long long Sections(const std::wstring& prefix);
   std::wstring NameSectionByIndex(const unsigned long long index);
+  // Section name + key name of every key line the names hold, with the number of (section, key)
+  // pairs that join to the same text (key C of section AB and key BC of section A both give "ABC").
+  std::map<std::wstring, int> KeyNames();
+  // The section names, each with the value 1.
+  std::map<std::wstring, int> SectionNames();
 
   // --- Writers (change the text, the current section and the names) ----------------------------
   // A write that the next validation would refuse, cut or read otherwise (line breaks, NUL, blanks
@@ -110,11 +119,7 @@ class Tavrin : public virtual Smart::Base {
   unsigned long long nVariant;  // pair in use; (u64)-1 none chosen yet
   std::wstring sSection;        // current section; empty: none
   std::wstring sTags;           // tag characters in pairs (opening, closing; ' ' = none)
-  // Section name + key name of every key line of the text, with the number of (section, key) pairs
-  // that join to the same entry (key C of section AB and key BC of section A both give "ABC").
-  std::map<std::wstring, int> mKeys;
-  std::map<std::wstring, int> mSections;  // names of the header lines of the text (value 1)
-  Sync::CriticalSection cs;               // the document lock
+  Sync::CriticalSection cs;     // the document lock
 
  protected:
   // Gives the text its final CR LF (no lock of its own).
@@ -126,13 +131,23 @@ class Tavrin : public virtual Smart::Base {
 
  private:
   struct LineIndex;  // header lines of one text version and pair
-  struct Names;      // (section, key) pairs accepted by the running check
+  struct Names;      // the section names and the (section, key) pairs of the key lines
   struct KeyPlace;   // where a key would be registered
 
-  unsigned long long LineLoop(bool validate);
-  // CheckKey without a copy of the key; `place` tells where it would be registered.
-  bool AcceptKey(std::wstring_view key, KeyPlace& place);
-  void Normalise();
+  // Every line decided, refused ones made comments, the names registered; (u64)-1: a "/*" line
+  // without "*/". asKept: the key and value checks judge a key line as it is kept (its key name
+  // without blanks, its value cut) and their boxes come after the loop, after those of the section
+  // checks; otherwise they judge it as it stands.
+  unsigned long long LineLoop(bool asKept);
+  // CheckKey without a copy of the key. With `place` the repeats are judged on the keys of the
+  // running check, and `place` tells where the key would be registered; without, on those of the
+  // last check.
+  bool AcceptKey(std::wstring_view key, KeyPlace* place);
+  bool AcceptSection(std::wstring_view name);  // CheckSection without a copy of the name
+  void Normalise();      // lone CR and LF become CR LF; CR LF at the end
+  void SplitComments();  // from line 2 on, comment marks begin or end lines; no leading blanks
+  // Shows a box of the key and value checks, or holds it for the running line loop.
+  void Box(const std::wstring& text, const wchar_t* caption);
   LineIndex& Index();
   // Header line of `name`: its number among the header lines, or (u64)-1.
   unsigned long long FindHeaderLine(const std::wstring& name);
@@ -145,6 +160,7 @@ class Tavrin : public virtual Smart::Base {
   std::wstring sSpare;  // the other buffer of a running check
   std::unique_ptr<LineIndex> pIndex;
   std::unique_ptr<Names> pNames;
+  std::vector<std::pair<std::wstring, const wchar_t*>>* pHeldBoxes = nullptr;  // see LineLoop
 };
 
 }  // namespace Utils

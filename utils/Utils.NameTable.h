@@ -1,0 +1,111 @@
+#pragma once
+// The set behind the repeat checks of the document engine: an open-addressing table of numbered
+// names. The table keeps only the numbers and their hashes; the caller keeps the names and tells,
+// for a number, whether its name is the one sought. A lookup that finds nothing returns the free
+// slot where Put registers the name, as long as nothing else is put in between.
+//
+//   Utils::NameTable seen;
+//   const unsigned h = Utils::NameHash(section, key);
+//   bool found;
+//   const size_t slot = seen.Find(h, [&](unsigned n) { return names[n] == key; }, found);
+//   if (!found) seen.Put(slot, h, number);
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace Utils {
+
+// A hash of `name` and `group` (a section's number), four code units at a time.
+inline unsigned NameHash(unsigned group, std::wstring_view name) {
+  unsigned long long h = (0x9E3779B97F4A7C15ull * (group + 1ull)) ^ name.size();
+  const wchar_t* p = name.data();
+  size_t n = name.size();
+  for (; n >= 4; p += 4, n -= 4) {
+    unsigned long long w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (n) {
+    unsigned long long w = 0;
+    std::memcpy(&w, p, n * sizeof(wchar_t));
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+  }
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<unsigned>(h ^ (h >> 32));
+}
+
+class NameTable {
+ public:
+  NameTable() : slots_(kSmall) {}
+
+  // The slot of the number whose name `same(number)` accepts among those with hash `hash`
+  // (found), or the free slot where such a number goes (not found).
+  template <class Same>
+  size_t Find(unsigned hash, Same&& same, bool& found) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.number) {
+        found = false;
+        return i;
+      }
+      if (s.hash == hash && same(s.number - 1)) {
+        found = true;
+        return i;
+      }
+    }
+  }
+
+  // Registers `number` with its hash in the free slot that Find returned.
+  void Put(size_t slot, unsigned hash, unsigned number) {
+    slots_[slot] = {number + 1, hash};
+    if (slots_.size() == kSmall) used_.push_back(static_cast<unsigned>(slot));
+    if (++count_ * 2 > slots_.size()) Grow();
+  }
+
+  // Empties the set. A table grown for a large set keeps its size while it was well filled (the
+  // next set may be as large), and goes back to the small size otherwise.
+  void Clear() {
+    if (slots_.size() == kSmall)
+      for (unsigned i : used_) slots_[i] = Slot();
+    else if (count_ * 8 >= slots_.size())
+      std::fill(slots_.begin(), slots_.end(), Slot());
+    else
+      std::vector<Slot>(kSmall).swap(slots_);
+    used_.clear();
+    count_ = 0;
+  }
+
+  size_t Size() const { return count_; }
+  unsigned Number(size_t slot) const { return slots_[slot].number - 1; }  // of a slot Find found
+
+ private:
+  struct Slot {
+    unsigned number = 0;  // number + 1; 0: free
+    unsigned hash = 0;
+  };
+  static constexpr size_t kSmall = 64;  // a power of two
+
+  void Grow() {
+    std::vector<Slot> bigger(slots_.size() * 2);
+    const size_t mask = bigger.size() - 1;
+    for (const Slot& s : slots_) {
+      if (!s.number) continue;
+      size_t i = s.hash & mask;
+      while (bigger[i].number) i = (i + 1) & mask;
+      bigger[i] = s;
+    }
+    slots_.swap(bigger);
+    used_.clear();  // only the small table keeps them
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<unsigned> used_;  // slots taken while the table is small: Clear frees just these
+  size_t count_ = 0;
+};
+
+}  // namespace Utils
