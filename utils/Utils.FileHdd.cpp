@@ -12,6 +12,7 @@
 #include "utils/Utils.Hash.h"
 #include "utils/Utils.StringBuffer.h"
 #include "utils/Utils.Strings.h"
+#include "utils/Utils.TextScan.h"
 
 namespace Utils {
 
@@ -340,7 +341,7 @@ std::wstring FileHdd::ReadStringW(unsigned __int64 count) {
   const unsigned __int64 start = static_cast<unsigned __int64>(_SetPointer(hFile, FILE_CURRENT, 0));
   std::wstring text(static_cast<size_t>(count), L'\0');
   _Read(hFile, &text[0], count * sizeof(wchar_t));
-  const size_t nul = FileScan::FindChar(text.data(), text.size(), L'\0');
+  const size_t nul = TextScan::FindChar(text.data(), text.size(), L'\0');
   if (nul != text.size())
     RefuseNul(start + nul * sizeof(wchar_t), 1 + std::count(text.begin(), text.begin() + nul, L'\n'), false);
   return text;

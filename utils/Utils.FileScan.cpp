@@ -22,14 +22,6 @@ std::size_t FindChar(const char* p, std::size_t n, char c) {
   return i + Plain::FindChar(p + i, n - i, c);
 }
 
-std::size_t FindChar(const wchar_t* p, std::size_t n, wchar_t c) {
-  const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8)
-    if (const unsigned m = Mask(_mm_cmpeq_epi16(Load(p + i), vc))) return i + __builtin_ctz(m) / 2;
-  return i + Plain::FindChar(p + i, n - i, c);
-}
-
 std::size_t NarrowAscii(const wchar_t* p, std::size_t n, char* out) {
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
   std::size_t i = 0;

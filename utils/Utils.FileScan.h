@@ -1,6 +1,7 @@
 #pragma once
 // Scans over the whole text of a file as it is read or written, sixteen bytes at a time: the NUL
-// searches of the readers and the ASCII run of the ANSI writer. Plain keeps the one-character loop
+// search of the ANSI reader and the ASCII run of the ANSI writer (the wide reader uses
+// TextScan::FindChar). Plain keeps the one-character loop
 // that each must agree with (tests/filescan_test.cpp compares them on random texts).
 #include <cstddef>
 
@@ -9,7 +10,6 @@ namespace FileScan {
 
 // First i in [0, n) with p[i] == c; n when none.
 std::size_t FindChar(const char* p, std::size_t n, char c);
-std::size_t FindChar(const wchar_t* p, std::size_t n, wchar_t c);
 // Copies the units of p as bytes while they are ASCII (below 0x80); returns how many it copied, n
 // when all are.
 std::size_t NarrowAscii(const wchar_t* p, std::size_t n, char* out);
