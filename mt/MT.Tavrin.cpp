@@ -227,7 +227,8 @@ void Tavrin::Close() {
     return;
   }
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
-  const std::wstring text = Text();
+  CsLock textLock(&cs);  // the text is written as it stands, without a copy
+  const std::wstring& text = HeldText();
   // Everything that can fail before the file is changed. An ANSI text of ASCII alone is written as
   // it is narrowed; any other is converted first.
   const bool ascii = nCoding == 0 && Utils::FileScan::AsciiLength(text.data(), text.size()) == text.size();

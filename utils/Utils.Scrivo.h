@@ -128,6 +128,8 @@ class Tavrin : public virtual Smart::Base {
   // before the text changes, under cs; a throw refuses the write. The engine accepts everything; a
   // document bound to a file refuses what the file's encoding cannot hold.
   virtual void CheckStorable(const std::wstring& /*text*/) {}
+  // The document text itself, for a reader that holds cs while it uses it.
+  const std::wstring& HeldText() const { return sText; }
 
  private:
   struct LineIndex;  // header lines of one text version and pair
