@@ -61,8 +61,6 @@ void Tavrin::Drop() {
   CloseFile();
 }
 
-std::size_t Tavrin::TextHash() { return Hash(); }
-
 void Tavrin::CheckStorable(const std::wstring& text) {
   if (!bAnsi) return;
   const size_t at = Utils::CodingStr::FirstUnmapped(text);
@@ -143,7 +141,7 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
   std::wstring dropped;  // the file of a changed document that this Open drops unsaved
   {
     CsLock lock(&csBinding);
-    if (bLoaded && TextHash() != nLoadedHash) dropped = file.GetPath();
+    if (bLoaded && Hash() != nLoadedHash) dropped = file.GetPath();
     Drop();
   }
   if (!dropped.empty()) ReportDropped(dropped);
@@ -177,7 +175,7 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
     Reset();
     throw;
   }
-  nLoadedHash = TextHash();
+  nLoadedHash = Hash();
   bLoaded = true;
   bAnsi = nCoding == 0;
   bOpenFailed = false;

@@ -108,7 +108,6 @@ class Tavrin : public Utils::Tavrin {
   void ReportDropped(const std::wstring& path);
   // Reads the opened file and hands its text to the engine.
   void Load(const std::wstring& tags, const int flag);
-  std::size_t TextHash();
 
   int nCoding = -1;
   std::wstring sOpenTags;
