@@ -58,11 +58,6 @@ std::wstring Text(const wchar_t* text, int index) {
   return Utils::CodingStr::ToUnicode(copy);
 }
 
-void CheckArray(const void* array, int index) {
-  if (!array)
-    SCRIVO_THROW(L"[f][d]", L"Нулевой указатель на массив в параметре " + std::to_wstring(index) + L".", false);
-}
-
 template <>
 char* Result<char>(const std::wstring& text) {
   Utils::Smart::Pointer<MT::SyncText> buffer = Utils::Smart::Pointer<MT::SyncText>::Instance();

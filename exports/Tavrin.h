@@ -63,9 +63,6 @@ R Call(const Export& row, Work&& work) noexcept {
 std::wstring Text(const char* text, int index);
 std::wstring Text(const wchar_t* text, int index);
 
-// An array argument: a null pointer is reported.
-void CheckArray(const void* array, int index);
-
 using Document = Utils::Smart::Pointer<MT::TAV_RIN<0>>;
 inline Document Doc() { return Document::Instance(); }
 
