@@ -27,13 +27,10 @@ const Scrivo::Export& Row(const std::string& name) {
   throw std::runtime_error("no row " + name);
 }
 
-std::wstring Widen(const char* text) { return std::wstring(text, text + strlen(text)); }
-
 // The head of an export's report box.
 std::wstring Head(const std::string& name) {
   const Scrivo::Export& row = Row(name);
-  return L"Ошибка в функции \"" + Widen(row.sSignature) + L"\"!\r\nFile: \"Tavrin\"\r\nLine: " +
-         std::to_wstring(row.nLine) + L"\r\n";
+  return TestSupport::ExportHead(row.sSignature, row.nLine);
 }
 
 // Leaves the process-wide document closed, whatever a test left.

@@ -80,8 +80,7 @@ class Readers : public ::testing::Test {
 std::wstring Head(const std::string& name) {
   for (const Scrivo::Export* row : Scrivo::Exports())
     if (name == row->sName)
-      return L"Ошибка в функции \"" + Widen(row->sSignature) + L"\"!\r\nFile: \"Tavrin\"\r\nLine: " +
-             std::to_wstring(row->nLine) + L"\r\n";
+      return TestSupport::ExportHead(row->sSignature, row->nLine);
   ADD_FAILURE() << "no row " << name;
   return std::wstring();
 }

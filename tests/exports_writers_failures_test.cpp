@@ -46,8 +46,7 @@ const std::map<std::string, std::pair<std::string, int>>& Listed() {
 // The head of an export's box.
 std::wstring Head(const std::string& name) {
   const auto& [signature, line] = Listed().at(name);
-  return L"Ошибка в функции \"" + std::wstring(signature.begin(), signature.end()) + L"\"!\r\nFile: \"Tavrin\"\r\nLine: " +
-         std::to_wstring(line) + L"\r\n";
+  return TestSupport::ExportHead(signature, line);
 }
 
 int ints[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};

@@ -58,4 +58,9 @@ std::wstring Crc64Hex(const std::wstring& text) {
   return buffer;
 }
 
+std::wstring ExportHead(const std::string& signature, int line) {
+  return L"Ошибка в функции \"" + std::wstring(signature.begin(), signature.end()) +
+         L"\"!\r\nFile: \"Tavrin\"\r\nLine: " + std::to_wstring(line) + L"\r\n";
+}
+
 }  // namespace TestSupport

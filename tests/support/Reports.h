@@ -37,4 +37,7 @@ bool AnsiHolds(const std::wstring& text);
 // CRC-64/XZ of the UTF-16LE bytes, bit by bit, in upper-case hexadecimal without leading zeros.
 std::wstring Crc64Hex(const std::wstring& text);
 
+// The head of an exported function's report box: its signature text (ASCII) and report line.
+std::wstring ExportHead(const std::string& signature, int line);
+
 }  // namespace TestSupport
