@@ -739,6 +739,7 @@ TEST(EngineWrite, RefusedWritesChangeNothing) {
     // On an empty text as well, the refusal comes before the text gets its line end.
     if (row.start == Row{}.start) {
       doc.ClearText();
+      doc.sSection = row.section;
       ExpectRefused(doc, [&] { row.call(doc); }, row.message);
     }
   }
@@ -1635,19 +1636,21 @@ TEST(EngineModel, RandomWritesReadBack) {
       // The text as every writer finds it: given its final line end.
       const std::wstring base = before.empty() ? L"\r\n" : before;
       std::wstring key, value, opened, expected;
-      bool ok = true, cleared = false;
+      bool ok = true, cleared = false, moves = false;  // moves: a call that may change the current section
       try {
-        switch (rng() % 9) {
+        switch (rng() % 10) {
           case 0: {
             const std::wstring& name = names[rng() % names.size()];
             const std::wstring& pair = pairs[rng() % pairs.size()];
             log += L"SectionOpen(" + name + L"," + pair + L")";
+            moves = true;
             doc.SectionOpen(name, pair);
             opened = name;
             break;
           }
           case 1:
             log += L"SectionClose()";
+            moves = true;
             doc.SectionClose();
             break;
           case 2: {
@@ -1673,6 +1676,20 @@ TEST(EngineModel, RandomWritesReadBack) {
               log += L"ClearText()";
               doc.ClearText();
               cleared = true;
+              break;
+            }
+            [[fallthrough]];
+          case 5:
+            if (rng() % 2 == 0) {
+              // A check of the text as it stands: by itself, or by a count of an empty registry.
+              log += L"Check()";
+              TestSupport::BoxCapture boxes;
+              if (rng() % 2 == 0 || !doc.KeyNames().empty())
+                doc.Check(false);
+              else
+                doc.Keys(L"");
+              expected = AsReopened(before);
+              EXPECT_EQ(boxes.Count(), 0u);
               break;
             }
             [[fallthrough]];
@@ -1709,6 +1726,12 @@ TEST(EngineModel, RandomWritesReadBack) {
       if (!opened.empty()) {
         EXPECT_TRUE(doc.IsSection(opened));
         EXPECT_EQ(doc.sSection, opened);
+      }
+      // Only opening and closing a section and emptying the text change the current section.
+      if (cleared) {
+        EXPECT_EQ(doc.sSection, L"");
+      } else if (!moves) {
+        EXPECT_EQ(doc.sSection, section);
       }
       if (cleared) model.clear();
       if (!key.empty() || !value.empty()) {

@@ -603,6 +603,7 @@ void Tavrin::ClearText() {
   Sync::Lock<Sync::CriticalSection> lock(cs);
   sText.clear();
   Touched();
+  sSection.clear();  // its header went with the text
   pNames->Clear();
 }
 
@@ -637,13 +638,22 @@ void Tavrin::Init(std::wstring text, const std::wstring& tags) {
     const std::wstring fault = PairFault(sTags[i], sTags[i + 1], i);
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
-  if (!sText.empty()) Check(false);
+  if (sText.empty()) return;
+  Check(false);
+  sSection = pNames->Text(pNames->sections[pNames->current]);  // the section the text ends in
 }
 
 // ---------------------------------------------------------------------------------------------
 // Normalisation and validation
 
 unsigned long long Tavrin::Check(bool validate) {
+  // The line checks move the current section through the text; the caller's comes back, also
+  // after a failure.
+  struct Keep {
+    std::wstring& section;
+    const std::wstring saved;
+    ~Keep() { section = saved; }
+  } keep{sSection, sSection};
   ClearNames();
   if (validate) {
     if (sText.empty()) return 0;  // only empty lines were left: an empty document

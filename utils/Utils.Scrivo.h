@@ -59,13 +59,15 @@ class Tavrin : public virtual Smart::Base {
   // Empties the current section and both name sets (no lock: the caller holds cs).
   void ClearNames();
   // Installs text and tag list (kept even when the tag list is refused), then validates a
-  // non-empty text with Check(false). The text is taken over: pass it by move to spare a copy.
+  // non-empty text with Check(false); the section the text ends in is current afterwards. The text
+  // is taken over: pass it by move to spare a copy.
   void Init(std::wstring text, const std::wstring& tags);
   // validate false: normalises the line ends, checks that the comment marks pair up, splits the
   // lines at them, then runs the line loop on the lines as kept. validate true: the line loop on the
-  // lines as they stand. Returns the accepted key lines. No lock: the caller holds cs.
+  // lines as they stand. Returns the accepted key lines. The current section is the caller's
+  // again afterwards. No lock: the caller holds cs.
   unsigned long long Check(bool validate);
-  // Empties the text and the names; the tags, the pair in use and the current section stay.
+  // Empties the text, the names and the current section; the tags and the pair in use stay.
   void ClearText();
   // A copy of the document text.
   std::wstring Text();
