@@ -9,6 +9,8 @@
 
 #include "utils/Utils.Checking.h"
 #include "utils/Utils.Error.h"
+#include "utils/Utils.KeyIndex.h"
+#include "utils/Utils.Lines.h"
 #include "utils/Utils.NameTable.h"
 #include "utils/Utils.Strings.h"
 #include "utils/Utils.TextScan.h"
@@ -17,6 +19,12 @@ namespace Utils {
 
 namespace {
 
+using Lines::BlockNext;
+using Lines::FindPairIn;
+using Lines::HeaderName;
+using Lines::KeptHeader;
+using Lines::LineEnd;
+using Lines::StartsBlock;
 using TextScan::FindAny;
 using TextScan::FindChar;
 using TextScan::FindLoneBreak;
@@ -29,14 +37,6 @@ constexpr UINT kWarningType = 0x52040;
 constexpr DWORD kWarningTimeout = 20000;
 
 std::wstring Dec(unsigned long long value) { return NumToStrW<unsigned long long>(value, 1, true); }
-
-// Position of the pair a b at or after `from` in s; npos when none.
-inline size_t FindPairIn(const std::wstring& s, size_t from, wchar_t a, wchar_t b) {
-  if (from >= s.size()) return std::wstring::npos;
-  const size_t n = s.size() - from;
-  const size_t i = FindPair(s.data() + from, n, a, b);
-  return i == n ? std::wstring::npos : from + i;
-}
 
 // The same, with every position that was not found set to the line's length.
 inline void ScanLineIn(const wchar_t* p, size_t n, wchar_t tag, LineScan& s) {
@@ -195,77 +195,6 @@ void Warn(const std::wstring& text, const wchar_t* caption) {
 }
 
 
-// Finds CR LF from `from`; returns the end of the line (the CR, or the text length) and sets
-// `next` to the start of the following line.
-inline size_t LineEnd(const std::wstring& s, size_t from, size_t& next) {
-  const size_t e = FindPairIn(s, from, L'\r', L'\n');
-  if (e == std::wstring::npos) {
-    next = s.size();
-    return s.size();
-  }
-  next = e + 2;
-  return e;
-}
-
-// A "/*" line starts a block that runs to the line holding the first "*/" at or after its start.
-// Returns the start of the line after the block, or npos when no "*/" follows.
-inline size_t BlockNext(const std::wstring& s, size_t lineStart) {
-  const size_t q = FindPairIn(s, lineStart, L'*', L'/');
-  if (q == std::wstring::npos) return std::wstring::npos;
-  size_t next;
-  LineEnd(s, q + 2, next);
-  return next;
-}
-
-inline bool StartsBlock(const std::wstring& s, size_t pos, size_t end) {
-  return end - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'*';
-}
-
-// The next line from `pos` on, before `to`, that is neither empty nor a comment ("//" lines and
-// "/*" blocks are passed over; a block without "*/" runs to the end of the text): sets `start`,
-// `end` (its CR, or the text length) and `pos` (the start of the line after it).
-bool NextLine(const std::wstring& s, size_t& pos, size_t to, size_t& start, size_t& end) {
-  while (pos < to) {
-    size_t next;
-    const size_t e = LineEnd(s, pos, next);
-    if (e == pos || (e - pos >= 2 && s[pos] == L'/' && s[pos + 1] == L'/')) {
-      pos = next;
-      continue;
-    }
-    if (StartsBlock(s, pos, e)) {
-      const size_t b = BlockNext(s, pos);
-      pos = b == std::wstring::npos ? s.size() : b;
-      continue;
-    }
-    start = pos;
-    end = e;
-    pos = next;
-    return true;
-  }
-  return false;
-}
-
-// A header line as the check keeps it: its tabs deleted (into `buffer`, when it has any) and its
-// trailing spaces cut.
-std::wstring_view KeptHeader(const wchar_t* line, size_t len, std::wstring& buffer) {
-  std::wstring_view h(line, len);
-  if (FindChar(line, len, L'\t') != len) {
-    buffer.clear();
-    for (size_t k = 0; k < len; ++k)
-      if (line[k] != L'\t') buffer.push_back(line[k]);
-    h = buffer;
-  }
-  while (!h.empty() && h.back() == L' ') h.remove_suffix(1);
-  return h;
-}
-
-// The section name of a kept header line: the line without its first character and, when the pair
-// has a closing tag, its last one; empty when nothing is left.
-std::wstring_view HeaderName(std::wstring_view h, wchar_t close) {
-  const size_t drop = close != L' ' ? 2 : 1;
-  return h.size() > drop ? h.substr(1, h.size() - drop) : std::wstring_view();
-}
-
 // The refusal of a tag pair whose tags would break the lines they stand in, or make key lines
 // header lines; empty when the pair is sound. `at` names the pair by its position in the list.
 std::wstring PairFault(wchar_t open, wchar_t close, size_t at) {
@@ -347,52 +276,6 @@ struct LoopOut {
 };
 
 }  // namespace
-
-// The header lines of one text version and one pair, as the check parses them: every line outside
-// comments that holds the opening tag, in text order, with the name it gives.
-struct Tavrin::LineIndex {
-  struct HeaderLine {
-    size_t start;  // first character
-    size_t end;    // the CR that ends it (or the text length)
-    size_t next;   // start of the following line
-    bool isEnd;    // the End line
-  };
-  unsigned long long version = kNone;
-  wchar_t open = 0;
-  wchar_t close = 0;
-  std::vector<HeaderLine> headers;
-  std::unordered_map<std::wstring, size_t> names;  // section name -> its first header line
-  std::vector<std::pair<size_t, size_t>> outside;  // runs outside every section
-
-  // Number of the header line of section `name`; npos when none.
-  size_t Header(const std::wstring& name) const {
-    const auto it = names.find(name);
-    return it == names.end() ? std::wstring::npos : it->second;
-  }
-
-  void Build(const std::wstring& s, wchar_t o, wchar_t c) {
-    open = o;
-    close = c;
-    headers.clear();
-    names.clear();
-    outside.clear();
-    const size_t n = s.size();
-    size_t pos = 0, start, end, runStart = 0;
-    bool inRun = true;
-    std::wstring buffer;
-    while (NextLine(s, pos, n, start, end)) {
-      if (FindChar(s.data() + start, end - start, o) == end - start) continue;
-      const std::wstring_view name = HeaderName(KeptHeader(s.data() + start, end - start, buffer), c);
-      const bool isEnd = name == L"End";
-      if (inRun && start > runStart) outside.emplace_back(runStart, start);
-      if (!isEnd) names.emplace(std::wstring(name), headers.size());
-      headers.push_back({start, end, pos, isEnd});
-      inRun = isEnd;
-      runStart = pos;
-    }
-    if (inRun && n > runStart) outside.emplace_back(runStart, n);
-  }
-};
 
 // Where an accepted key is registered: its section's number, its hash and its slot in the table.
 struct Tavrin::KeyPlace {
@@ -573,7 +456,7 @@ struct Tavrin::Names {
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-Tavrin::Tavrin() : nVariant(0), nTextVersion(0), pIndex(new LineIndex), pNames(new Names) { Reset(); }
+Tavrin::Tavrin() : nVariant(0), nTextVersion(0), pIndex(new KeyIndex), pNames(new Names) { Reset(); }
 
 Tavrin::~Tavrin() {
   try {
@@ -590,7 +473,7 @@ void Tavrin::Reset() {
   sSection.clear();
   sTags.clear();
   pNames.reset(new Names);
-  *pIndex = LineIndex();
+  *pIndex = KeyIndex();
   Touched();
 }
 
@@ -1131,31 +1014,34 @@ bool Tavrin::CheckValue(const std::wstring& value) {
 // ---------------------------------------------------------------------------------------------
 // Lookup
 
-Tavrin::LineIndex& Tavrin::Index() {
+// The pair whose header lines the index holds: none while no pair is in use.
+void Tavrin::IndexTags(bool& tagged, wchar_t& open, wchar_t& close) const {
   const size_t at = static_cast<size_t>(2 * nVariant);
-  const wchar_t open = sTags[at];
-  const wchar_t close = at + 1 < sTags.size() ? sTags[at + 1] : L' ';
-  LineIndex& x = *pIndex;
-  if (x.version != nTextVersion || x.open != open || x.close != close) {
-    x.Build(sText, open, close);
-    x.version = nTextVersion;
+  tagged = nVariant != kNone && at < sTags.size();
+  open = tagged ? sTags[at] : 0;
+  close = tagged && at + 1 < sTags.size() ? sTags[at + 1] : L' ';
+}
+
+KeyIndex& Tavrin::Index() {
+  bool tagged;
+  wchar_t open, close;
+  IndexTags(tagged, open, close);
+  if (nIndexVersion != nTextVersion || !pIndex->Of(tagged, open, close)) {
+    pIndex->Build(sText, tagged, open, close);
+    nIndexVersion = nTextVersion;
   }
-  return x;
+  return *pIndex;
+}
+
+KeyIndex* Tavrin::Followed() {
+  bool tagged;
+  wchar_t open, close;
+  IndexTags(tagged, open, close);
+  const bool follows = nIndexVersion == nTextVersion && pIndex->Of(tagged, open, close) && !pIndex->OpenBlock();
+  return follows ? pIndex.get() : nullptr;
 }
 
 namespace {
-
-// First key line of `key` in [from, to), comments skipped; npos when none.
-size_t FindKeyLine(const std::wstring& s, const std::wstring& key, size_t from, size_t to, size_t& lineEnd) {
-  const size_t k = key.size();
-  size_t pos = from, start, end;
-  while (NextLine(s, pos, to, start, end))
-    if (end - start > k && s[start + k] == L'=' && s.compare(start, k, key) == 0) {
-      lineEnd = end;
-      return start;
-    }
-  return std::wstring::npos;
-}
 
 // A key name ends at the first "=" of its line and holds no line end: another finds no line.
 inline bool UsableKey(const std::wstring& key) { return key.find_first_of(L"=\r\n") == std::wstring::npos; }
@@ -1166,32 +1052,23 @@ Tavrin::_COORDLINES Tavrin::GetLineCoord(const std::wstring& key) {
   _COORDLINES r{0, 0, 0, 0, kNone};
   NewLineSectionTag();
   if (sText.empty()) Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(SCRIVO_WHERE, 0, 0, kNone);
-  const bool usable = UsableKey(key);
-  size_t hit = std::wstring::npos, end = 0;
-  if (nVariant == kNone) {
-    if (usable) hit = FindKeyLine(sText, key, 0, sText.size(), end);
-  } else {
-    const LineIndex& x = Index();
-    const size_t h = sSection.empty() ? std::wstring::npos : x.Header(sSection);
-    if (h != std::wstring::npos) {
-      const size_t from = x.headers[h].next;
-      const size_t to = h + 1 < x.headers.size() ? x.headers[h + 1].start : sText.size();
-      r.nSectionEnd = to;
-      if (usable) hit = FindKeyLine(sText, key, from, to, end);
-    } else if (usable) {
-      for (const auto& run : x.outside) {
-        hit = FindKeyLine(sText, key, run.first, run.second, end);
-        if (hit != std::wstring::npos) break;
-      }
-    }
+  const KeyIndex& x = Index();
+  unsigned section = 0;  // outside every section, also for a current section without a header line
+  const size_t h = sSection.empty() ? KeyIndex::npos : x.Header(sSection);
+  if (h != KeyIndex::npos) {
+    section = static_cast<unsigned>(h + 1);
+    r.nSectionEnd = h + 1 < x.Headers() ? x.HeaderStart(h + 1) : sText.size();
   }
-  if (hit == std::wstring::npos) {
+  const size_t at = UsableKey(key) ? x.Find(sText, section, key) : KeyIndex::npos;
+  if (at == KeyIndex::npos) {
     r.nLineStart = kNone;
     return r;
   }
-  r.nLineStart = hit;
-  r.nLineLength = end - hit;
-  r.nValueStart = hit + key.size() + 1;
+  size_t next;
+  const size_t end = LineEnd(sText, at, next);
+  r.nLineStart = at;
+  r.nLineLength = end - at;
+  r.nValueStart = at + key.size() + 1;
   r.nValueLength = end - r.nValueStart;
   return r;
 }
@@ -1268,6 +1145,7 @@ void Tavrin::EnsureCRLF() {
 }
 
 void Tavrin::Edit(size_t at, size_t n, std::initializer_list<std::wstring_view> pieces) {
+  KeyIndex* const index = Followed();
   size_t add = 0;
   for (std::wstring_view p : pieces) add += p.size();
   const size_t size = sText.size() - n + add;
@@ -1288,6 +1166,10 @@ void Tavrin::Edit(size_t at, size_t n, std::initializer_list<std::wstring_view> 
     }
   }
   Touched();
+  if (index) {
+    index->Edited(at, n, add);
+    nIndexVersion = nTextVersion;
+  }
 }
 
 namespace {
@@ -1348,6 +1230,10 @@ std::wstring CommentFault(const std::wstring& text) {
 
 void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
   Sync::Lock<Sync::CriticalSection> lock(cs);
+  // The key's line, or where a new one goes, found once unless the text gets its final line end.
+  _COORDLINES r{kNone, 0, 0, 0, kNone};
+  const bool located = !sText.empty() && (nVariant == kNone || 2 * nVariant + 1 < sTags.size());
+  if (located) r = GetLineCoord(key);
   {
     std::wstring fault;
     const std::wstring open = OpeningTags(sTags, nVariant);
@@ -1357,15 +1243,11 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     int before = -1;
     auto beforeFirstHeader = [&]() {
       if (before < 0) {
-        size_t at = 0;
-        if (!sText.empty()) {
-          const _COORDLINES c = GetLineCoord(key);
-          at = static_cast<size_t>(c.nLineStart != kNone ? c.nLineStart
-                                   : c.nSectionEnd == kNone ? sText.size()
-                                                            : c.nSectionEnd);
-        }
-        const LineIndex& x = Index();
-        before = x.headers.empty() || at <= x.headers.front().start;
+        const size_t at = static_cast<size_t>(r.nLineStart != kNone    ? r.nLineStart
+                                              : r.nSectionEnd == kNone ? sText.size()
+                                                                       : r.nSectionEnd);
+        const KeyIndex& x = Index();
+        before = x.Headers() == 0 || at <= x.HeaderStart(0);
       }
       return before == 1;
     };
@@ -1402,10 +1284,9 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
     }
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
-  if (!sText.empty() && (nVariant == kNone || 2 * nVariant + 1 < sTags.size())) {
-    const _COORDLINES c = GetLineCoord(key);
-    if (c.nLineStart != kNone && UnpairsComments(sText, static_cast<size_t>(c.nLineStart),
-                                                 static_cast<size_t>(c.nLineLength), key, L"=", value))
+  if (r.nLineStart != kNone) {
+    if (UnpairsComments(sText, static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), key, L"=",
+                        value))
       SCRIVO_THROW(L"",
                    L"Строка ключа содержит знак комментария, парный другому: её замена нарушит "
                    L"согласование комментариев (/* */).",
@@ -1413,23 +1294,26 @@ void Tavrin::SetKeyString(const std::wstring& key, const std::wstring& value) {
   }
   CheckStorable(key);
   CheckStorable(value);
+  const unsigned long long version = nTextVersion;
   EnsureCRLF();
-  const _COORDLINES r = GetLineCoord(key);
+  if (!located || nTextVersion != version) r = GetLineCoord(key);
   if (r.nLineStart != kNone) {
     Edit(static_cast<size_t>(r.nLineStart), static_cast<size_t>(r.nLineLength), {key, L"=", value});
     return;
   }
-  size_t at = static_cast<size_t>(r.nSectionEnd);
+  const size_t at = r.nSectionEnd == kNone ? sText.size() : static_cast<size_t>(r.nSectionEnd);
+  const unsigned section = r.nSectionEnd == kNone ? 0 : static_cast<unsigned>(Index().Header(sSection) + 1);
   std::wstring end;
-  if (r.nSectionEnd == kNone || r.nSectionEnd == sText.size()) {
-    at = sText.size();
-    // Outside every section: the last section of the text gets its End line first.
-    if (r.nSectionEnd == kNone && nVariant != kNone) {
-      const LineIndex& x = Index();
-      if (!x.headers.empty() && !x.headers.back().isEnd) end = NameSectionFull(L"End");
-    }
+  // Outside every section: the last section of the text gets its End line first.
+  if (r.nSectionEnd == kNone && nVariant != kNone) {
+    const KeyIndex& x = Index();
+    if (x.Headers() != 0 && !x.IsEnd(x.Headers() - 1)) end = NameSectionFull(L"End");
   }
   Edit(at, 0, {end, key, L"=", value, L"\r\n"});
+  if (KeyIndex* x = Followed()) {
+    if (!end.empty()) x->AddHeader(at, L"End");
+    x->AddKey(sText, at + end.size(), section, key);
+  }
   pNames->Add(r.nSectionEnd != kNone ? std::wstring_view(sSection) : std::wstring_view(), key);
 }
 
@@ -1437,7 +1321,13 @@ unsigned long long Tavrin::FindHeaderLine(const std::wstring& name) {
   NewLineSectionTag();
   if (nVariant == kNone) return kNone;
   const size_t h = Index().Header(name);
-  return h == std::wstring::npos ? kNone : h;
+  return h == KeyIndex::npos ? kNone : h;
+}
+
+void Tavrin::AppendHeader(const std::wstring& name) {
+  const size_t at = sText.size();
+  Edit(at, 0, {NameSectionFull(name)});
+  if (KeyIndex* x = Followed()) x->AddHeader(at, name);
 }
 
 void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
@@ -1463,8 +1353,7 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   // A section whose header line the text holds is only made current: nothing is written.
-  const bool exists = nVariant != kNone && 2 * nVariant + 1 < sTags.size() &&
-                      Index().Header(name) != std::wstring::npos;
+  const bool exists = nVariant != kNone && 2 * nVariant + 1 < sTags.size() && Index().Header(name) != KeyIndex::npos;
   if (!name.empty() && !exists && (byDefault || onePair)) {
     const bool known = pair != kNone && 2 * pair + 1 < sTags.size();
     const wchar_t open = known ? sTags[static_cast<size_t>(2 * pair)] : 0;
@@ -1473,7 +1362,7 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
     // The first header line chooses the pair when the document is opened again: the first pair of
     // the list whose opening tag it holds.
     size_t earlier = std::wstring::npos;
-    if (known && (nVariant == kNone || Index().headers.empty()))
+    if (known && (nVariant == kNone || Index().Headers() == 0))
       for (size_t j = 0; j < pair && earlier == std::wstring::npos; ++j)
         if (line.find(sTags[2 * j]) != std::wstring::npos) earlier = 2 * j;
     std::wstring fault;
@@ -1513,7 +1402,7 @@ void Tavrin::SectionOpen(const std::wstring& name, const std::wstring& tags) {
                  false);
   nVariant = pair;
   if (FindHeaderLine(name) == kNone) {
-    Edit(sText.size(), 0, {NameSectionFull(name)});
+    AppendHeader(name);
     unsigned n;
     pNames->Register(name, true, n);
   }
@@ -1526,7 +1415,7 @@ void Tavrin::SectionClose() {
   if (sSection.empty()) return;
   const unsigned long long h = FindHeaderLine(sSection);
   if (h == kNone) return;
-  if (h + 1 >= Index().headers.size()) Edit(sText.size(), 0, {NameSectionFull(L"End")});
+  if (h + 1 >= Index().Headers()) AppendHeader(L"End");
   sSection.clear();
 }
 

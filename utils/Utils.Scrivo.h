@@ -35,6 +35,8 @@
 
 namespace Utils {
 
+class KeyIndex;
+
 class Tavrin : public virtual Smart::Base {
  public:
   // Position record of a key line; (u64)-1 in nLineStart: not found; in nSectionEnd: the lookup
@@ -134,7 +136,6 @@ class Tavrin : public virtual Smart::Base {
   const std::wstring& HeldText() const { return sText; }
 
  private:
-  struct LineIndex;  // header lines of one text version and pair
   struct Names;      // the section names and the (section, key) pairs of the key lines
   struct KeyPlace;   // where a key would be registered
 
@@ -152,17 +153,25 @@ class Tavrin : public virtual Smart::Base {
   void SplitComments();  // from line 2 on, comment marks begin or end lines; no leading blanks
   // Shows a box of the key and value checks, or holds it for the running line loop.
   void Box(const std::wstring& text, const wchar_t* caption);
-  LineIndex& Index();
+  // The header and key lines of the text as it stands, built anew when it does not follow them.
+  KeyIndex& Index();
+  // The index while it follows the text (edits keep it current); null: the next Index builds it.
+  KeyIndex* Followed();
+  void IndexTags(bool& tagged, wchar_t& open, wchar_t& close) const;
   // Header line of `name`: its number among the header lines, or (u64)-1.
   unsigned long long FindHeaderLine(const std::wstring& name);
-  // The one place where a writer changes the text: [at, at + n) becomes the pieces, joined.
+  // Appends the header line of `name` (an End line for "End").
+  void AppendHeader(const std::wstring& name);
+  // The one place where a writer changes the text: [at, at + n) becomes the pieces, joined. The
+  // index follows: the lines after the edit move along.
   void Edit(size_t at, size_t n, std::initializer_list<std::wstring_view> pieces);
   void Touched() { ++nTextVersion; }
 
   std::wstring sText;  // the document text
   unsigned long long nTextVersion;
   std::wstring sSpare;  // the other buffer of a running check
-  std::unique_ptr<LineIndex> pIndex;
+  std::unique_ptr<KeyIndex> pIndex;
+  unsigned long long nIndexVersion = static_cast<unsigned long long>(-1);  // text version the index holds
   std::unique_ptr<Names> pNames;
   std::vector<std::pair<std::wstring, const wchar_t*>>* pHeldBoxes = nullptr;  // see LineLoop
 };

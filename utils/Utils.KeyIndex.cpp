@@ -1,0 +1,112 @@
+#include "utils/Utils.KeyIndex.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "utils/Utils.Lines.h"
+#include "utils/Utils.TextScan.h"
+
+namespace Utils {
+
+void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
+  *this = KeyIndex();
+  tagged_ = tagged;
+  open_ = open;
+  close_ = close;
+  std::wstring buffer;
+  unsigned section = 0;
+  for (size_t pos = 0, n = text.size(); pos < n;) {
+    size_t next;
+    const size_t end = Lines::LineEnd(text, pos, next);
+    const wchar_t* line = text.data() + pos;
+    const size_t len = end - pos;
+    if (len == 0 || (len >= 2 && line[0] == L'/' && line[1] == L'/')) {
+      pos = next;
+      continue;
+    }
+    if (Lines::StartsBlock(text, pos, end)) {
+      pos = Lines::BlockNext(text, pos);
+      if (pos == std::wstring::npos) {
+        openBlock_ = true;
+        break;
+      }
+      continue;
+    }
+    if (tagged && TextScan::FindChar(line, len, open) != len) {
+      const std::wstring_view name = Lines::HeaderName(Lines::KeptHeader(line, len, buffer), close);
+      AddHeader(pos, name);
+      section = headers_.back().isEnd ? 0 : static_cast<unsigned>(headers_.size());
+    } else {
+      const size_t eq = TextScan::FindChar(line, len, L'=');
+      if (eq != len) AddKey(text, pos, section, std::wstring_view(line, eq));
+    }
+    pos = next;
+  }
+}
+
+void KeyIndex::Edited(size_t at, size_t n, size_t add) {
+  if (add == n) return;
+  const size_t from = at + n, delta = add - n;  // unsigned: a shrinking edit wraps as it should
+  auto h = std::lower_bound(headers_.begin(), headers_.end(), from,
+                            [](const HeaderLine& l, size_t v) { return l.start < v; });
+  for (; h != headers_.end(); ++h) h->start += delta;
+  if (keyStart_.empty() || lastKeyStart_ < from) return;
+  for (size_t& s : keyStart_)
+    if (s >= from) s += delta;
+  lastKeyStart_ += delta;
+}
+
+void KeyIndex::AddHeader(size_t start, std::wstring_view name) {
+  const bool isEnd = name == L"End";
+  if (!isEnd) names_.emplace(std::wstring(name), headers_.size());
+  headers_.push_back({start, isEnd});
+}
+
+void KeyIndex::AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) {
+  const unsigned hash = NameHash(section, key);
+  bool found;
+  const size_t slot = keys_.Find(
+      hash,
+      [&](unsigned k) {
+        return keySection_[k] == section && text.compare(keyStart_[k], key.size(), key.data(), key.size()) == 0 &&
+               text[keyStart_[k] + key.size()] == L'=';
+      },
+      found);
+  if (found) return;  // a later line of a key counts for nothing
+  keys_.Put(slot, hash, static_cast<unsigned>(keyStart_.size()));
+  keyStart_.push_back(start);
+  keySection_.push_back(section);
+  lastKeyStart_ = std::max(lastKeyStart_, start);
+}
+
+size_t KeyIndex::Header(std::wstring_view name) const {
+  const auto it = names_.find(std::wstring(name));
+  return it == names_.end() ? npos : it->second;
+}
+
+size_t KeyIndex::Find(const std::wstring& text, unsigned section, std::wstring_view key) const {
+  bool found;
+  const size_t slot = keys_.Find(
+      NameHash(section, key),
+      [&](unsigned k) {
+        const size_t s = keyStart_[k];
+        return keySection_[k] == section && s + key.size() < text.size() && text[s + key.size()] == L'=' &&
+               text.compare(s, key.size(), key.data(), key.size()) == 0;
+      },
+      found);
+  return found ? keyStart_[keys_.Number(slot)] : npos;
+}
+
+bool KeyIndex::operator==(const KeyIndex& other) const {
+  auto lines = [](const KeyIndex& x) {
+    std::vector<std::pair<size_t, unsigned>> v;
+    for (size_t k = 0; k < x.keyStart_.size(); ++k) v.emplace_back(x.keyStart_[k], x.keySection_[k]);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  return tagged_ == other.tagged_ && open_ == other.open_ && close_ == other.close_ &&
+         openBlock_ == other.openBlock_ && headers_ == other.headers_ && names_ == other.names_ &&
+         lines(*this) == lines(other);
+}
+
+}  // namespace Utils

@@ -1,0 +1,81 @@
+#pragma once
+// Where the header lines and the key lines of a document text stand, so that finding a section or
+// a key costs the same in a large document as in a small one. Build makes it from the text; then
+// the engine's writers tell it what they changed (Edited, AddHeader, AddKey) and it follows each
+// edit instead of being built again. Build is also the plain reference that the tests compare the
+// followed index with.
+//
+//   Utils::KeyIndex x;
+//   x.Build(text, true, L'[', L']');
+//   const size_t h = x.Header(L"Main");                                       // header line number
+//   const size_t at = x.Find(text, static_cast<unsigned>(h + 1), L"Bars");    // its key line, or npos
+//
+// The lines are those of the engine's parse (utils/Utils.Lines.h): outside comments, a line holding
+// the opening tag is a header line; any other line holding "=" is a key line, whose key is what
+// stands before its first "=", in the section of the header line last above it (none after an End
+// line). Sections are numbered 0 (outside every section) and h + 1 (the section of header line h).
+// A key counts once per section: its first line, as a scan from the top finds it.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "utils/Utils.NameTable.h"
+
+namespace Utils {
+
+class KeyIndex {
+ public:
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  // Every header and key line of `text`; `tagged` false: no pair is in use and no line is a header.
+  void Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close);
+  // Whether it was built for that pair.
+  bool Of(bool tagged, wchar_t open, wchar_t close) const {
+    return tagged == tagged_ && (!tagged || (open == open_ && close == close_));
+  }
+  // Whether the text ends inside a "/*" block without "*/": a line added at its end is a comment.
+  bool OpenBlock() const { return openBlock_; }
+
+  // [at, at + n) of the text became `add` characters: every line that starts at or after at + n
+  // moves along. The edit covers no line start but that of a key line at `at` that it rewrites
+  // with the same key.
+  void Edited(size_t at, size_t n, size_t add);
+  // A header line of section `name` ("End": an End line) at `start`, after every other line.
+  void AddHeader(size_t start, std::wstring_view name);
+  // A key line of `key` in section `section` at `start`, where the text holds it now.
+  void AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key);
+
+  size_t Headers() const { return headers_.size(); }
+  size_t HeaderStart(size_t h) const { return headers_[h].start; }
+  bool IsEnd(size_t h) const { return headers_[h].isEnd; }
+  // The number of the first header line of section `name`; npos when none.
+  size_t Header(std::wstring_view name) const;
+  // The start of the key line of `key` in section `section`; npos when none.
+  size_t Find(const std::wstring& text, unsigned section, std::wstring_view key) const;
+
+  // The same lines found: headers, section names and key lines (the order keys were added aside).
+  bool operator==(const KeyIndex& other) const;
+
+ private:
+  struct HeaderLine {
+    size_t start;
+    bool isEnd;
+    bool operator==(const HeaderLine& o) const { return start == o.start && isEnd == o.isEnd; }
+  };
+
+  bool tagged_ = false;
+  wchar_t open_ = 0;
+  wchar_t close_ = 0;
+  bool openBlock_ = false;
+  std::vector<HeaderLine> headers_;                 // in text order
+  std::unordered_map<std::wstring, size_t> names_;  // section name -> its first header line
+  // Key lines, by number in the order added: where each starts and its section.
+  std::vector<size_t> keyStart_;
+  std::vector<unsigned> keySection_;
+  size_t lastKeyStart_ = 0;  // the largest start: edits after it move no key line
+  NameTable keys_;           // (section, key) -> number
+};
+
+}  // namespace Utils
