@@ -1014,7 +1014,6 @@ bool Tavrin::CheckValue(const std::wstring& value) {
 // ---------------------------------------------------------------------------------------------
 // Lookup
 
-// The pair whose header lines the index holds: none while no pair is in use.
 void Tavrin::IndexTags(bool& tagged, wchar_t& open, wchar_t& close) const {
   const size_t at = static_cast<size_t>(2 * nVariant);
   tagged = nVariant != kNone && at < sTags.size();

@@ -134,6 +134,12 @@ class Tavrin : public virtual Smart::Base {
   virtual void CheckStorable(const std::wstring& /*text*/) {}
   // The document text itself, for a reader that holds cs while it uses it.
   const std::wstring& HeldText() const { return sText; }
+  // The header and key lines of the text as it stands, built anew when it does not follow them.
+  KeyIndex& Index();
+  // The index while it follows the text (edits keep it current); null: the next Index builds it.
+  KeyIndex* Followed();
+  // The pair whose header lines the index holds; tagged false: no pair is in use.
+  void IndexTags(bool& tagged, wchar_t& open, wchar_t& close) const;
 
  private:
   struct Names;      // the section names and the (section, key) pairs of the key lines
@@ -153,11 +159,6 @@ class Tavrin : public virtual Smart::Base {
   void SplitComments();  // from line 2 on, comment marks begin or end lines; no leading blanks
   // Shows a box of the key and value checks, or holds it for the running line loop.
   void Box(const std::wstring& text, const wchar_t* caption);
-  // The header and key lines of the text as it stands, built anew when it does not follow them.
-  KeyIndex& Index();
-  // The index while it follows the text (edits keep it current); null: the next Index builds it.
-  KeyIndex* Followed();
-  void IndexTags(bool& tagged, wchar_t& open, wchar_t& close) const;
   // Header line of `name`: its number among the header lines, or (u64)-1.
   unsigned long long FindHeaderLine(const std::wstring& name);
   // Appends the header line of `name` (an End line for "End").
