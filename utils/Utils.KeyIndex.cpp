@@ -9,10 +9,18 @@
 namespace Utils {
 
 void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
-  *this = KeyIndex();
+  // Emptied, keeping the room of the last build for this one.
+  openBlock_ = false;
+  headers_.clear();
+  names_.clear();
+  keyStart_.clear();
+  keySection_.clear();
+  lastKeyStart_ = 0;
+  keys_.Clear();
   tagged_ = tagged;
   open_ = open;
   close_ = close;
+  keys_.Reserve(TextScan::CountChar(text.data(), text.size(), L'\n'));  // a key a line at the most
   std::wstring buffer;
   unsigned section = 0;
   for (size_t pos = 0, n = text.size(); pos < n;) {

@@ -80,6 +80,13 @@ class NameTable {
     count_ = 0;
   }
 
+  // Room for `n` numbers without growing on the way.
+  void Reserve(size_t n) {
+    size_t size = slots_.size();
+    while (size < 2 * n + 2) size *= 2;
+    if (size != slots_.size()) Rehash(size);
+  }
+
   size_t Size() const { return count_; }
   unsigned Number(size_t slot) const { return slots_[slot].number - 1; }  // of a slot Find found
 
@@ -90,8 +97,9 @@ class NameTable {
   };
   static constexpr size_t kSmall = 64;  // a power of two
 
-  void Grow() {
-    std::vector<Slot> bigger(slots_.size() * 2);
+  void Grow() { Rehash(slots_.size() * 2); }
+  void Rehash(size_t size) {
+    std::vector<Slot> bigger(size);
     const size_t mask = bigger.size() - 1;
     for (const Slot& s : slots_) {
       if (!s.number) continue;
