@@ -34,6 +34,7 @@ TEST(NameTable, AgreesWithAPlainSet) {
         numbered.clear();
         plain.clear();
       }
+      if (rng() % 700 == 0) table.Reserve(rng() % 5000);  // made room for, at any size it holds
       const unsigned group = rng() % 3;
       const std::wstring name = RandomName(rng);
       const unsigned hash = Utils::NameHash(group, name);
