@@ -1,13 +1,14 @@
 #pragma once
-// Generated INI documents of the shapes the benchmarks of Open, Make and Close use, and the plain
-// file write they compare with. Every line is
-// one the document check accepts as it is, so a document comes back from Close byte for byte
+// Generated INI documents of the shapes the benchmarks of Open, Make and Close use, documents of
+// int keys, and the plain file write they compare with. Every line is one the document check
+// accepts as it is, so a document comes back from Close byte for byte
 // (an LF-only one with CR LF line ends). The texts are ASCII: the same text serves an ANSI file
 // and a UTF-16 one.
 #include <windows.h>
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace BenchDocuments {
 
@@ -36,6 +37,9 @@ inline const char* Description(Shape shape) {
   }
   return "";
 }
+
+// The value of the n-th key of the short lines: six digits.
+inline int ShortValue(unsigned long long n) { return static_cast<int>(100000 + (n * 7919) % 900000); }
 
 struct Document {
   std::wstring text;
@@ -71,13 +75,27 @@ inline Document Generate(Shape shape, size_t utf16Bytes) {
           value += std::to_wstring((n * 131 + i * 977) % 10000) + L'.' + std::to_wstring((n + i) % 100);
         }
       } else {
-        value = std::to_wstring(100000 + (n * 7919) % 900000);
+        value = std::to_wstring(ShortValue(n));
       }
       line((shape == Shape::Arrays ? L"arr" : L"key") + std::to_wstring(k) + L'=' + value);
     }
     line(L"[End]");
   }
   return doc;
+}
+
+// Int keys in short lines (key7=104007): sections S0, S1, ... of `perSection` keys key0, key1, ...,
+// each section followed by an End line; values[s * perSection + k] is key k of section s.
+inline std::wstring KeyText(size_t perSection, const std::vector<int>& values) {
+  std::wstring t;
+  t.reserve(values.size() * 18 + values.size() / perSection * 16);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const size_t k = i % perSection;
+    if (k == 0) t += L"[S" + std::to_wstring(i / perSection) + L"]\r\n";
+    t += L"key" + std::to_wstring(k) + L'=' + std::to_wstring(values[i]) + L"\r\n";
+    if (k + 1 == perSection) t += L"[End]\r\n";
+  }
+  return t;
 }
 
 // The bytes of a document's file: the FF FE mark and UTF-16LE (flag 1), or ANSI text (flag 0; the

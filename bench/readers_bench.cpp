@@ -12,22 +12,21 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "TerminalCalls.h"
 #include "support/TempDir.h"
 #include "support/TerminalFolder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TerminalCalls::Clock;
+using TerminalCalls::Seconds;
 using U64 = unsigned long long;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 template <class F>
 double Best(int runs, F&& run) {
@@ -44,7 +43,7 @@ HMODULE dll = nullptr;
 
 template <class F>
 F Export(const char* name) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+  return TerminalCalls::Export<F>(dll, name);
 }
 
 // A document file in the files folder, written as UTF-16LE with its byte-order mark.
@@ -217,11 +216,7 @@ void ArrayFigures(const char* what, const char* one, const char* two) {
 
 int main() {
   if (!TestSupport::RunsAsTerminal()) return TestSupport::RunInTerminalFolder();
-  dll = LoadLibraryW(TestSupport::LibraryPath().c_str());
-  if (!dll) {
-    std::printf("the library did not load: %lu\n", GetLastError());
-    return 1;
-  }
+  dll = TerminalCalls::Load();
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   std::printf("readers_bench: %lu logical processors, through %ls\n", static_cast<unsigned long>(info.dwNumberOfProcessors),
