@@ -13,8 +13,7 @@ void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_
   openBlock_ = false;
   headers_.clear();
   names_.clear();
-  keyStart_.clear();
-  keySection_.clear();
+  keyLines_.clear();
   lastKeyStart_ = 0;
   keys_.Clear();
   tagged_ = tagged;
@@ -58,9 +57,9 @@ void KeyIndex::Edited(size_t at, size_t n, size_t add) {
   auto h = std::lower_bound(headers_.begin(), headers_.end(), from,
                             [](const HeaderLine& l, size_t v) { return l.start < v; });
   for (; h != headers_.end(); ++h) h->start += delta;
-  if (keyStart_.empty() || lastKeyStart_ < from) return;
-  for (size_t& s : keyStart_)
-    if (s >= from) s += delta;
+  if (keyLines_.empty() || lastKeyStart_ < from) return;
+  for (KeyLine& k : keyLines_)
+    if (k.start >= from) k.start += delta;
   lastKeyStart_ += delta;
 }
 
@@ -76,19 +75,19 @@ void KeyIndex::AddKey(const std::wstring& text, size_t start, unsigned section, 
   const size_t slot = keys_.Find(
       hash,
       [&](unsigned k) {
-        return keySection_[k] == section && text.compare(keyStart_[k], key.size(), key.data(), key.size()) == 0 &&
-               text[keyStart_[k] + key.size()] == L'=';
+        const KeyLine& l = keyLines_[k];
+        return l.section == section && text.compare(l.start, key.size(), key.data(), key.size()) == 0 &&
+               text[l.start + key.size()] == L'=';
       },
       found);
   if (found) return;  // a later line of a key counts for nothing
-  keys_.Put(slot, hash, static_cast<unsigned>(keyStart_.size()));
-  keyStart_.push_back(start);
-  keySection_.push_back(section);
+  keys_.Put(slot, hash, static_cast<unsigned>(keyLines_.size()));
+  keyLines_.push_back({start, section});
   lastKeyStart_ = std::max(lastKeyStart_, start);
 }
 
-size_t KeyIndex::Header(std::wstring_view name) const {
-  const auto it = names_.find(std::wstring(name));
+size_t KeyIndex::Header(const std::wstring& name) const {
+  const auto it = names_.find(name);
   return it == names_.end() ? npos : it->second;
 }
 
@@ -97,18 +96,18 @@ size_t KeyIndex::Find(const std::wstring& text, unsigned section, std::wstring_v
   const size_t slot = keys_.Find(
       NameHash(section, key),
       [&](unsigned k) {
-        const size_t s = keyStart_[k];
-        return keySection_[k] == section && s + key.size() < text.size() && text[s + key.size()] == L'=' &&
+        const size_t s = keyLines_[k].start;
+        return keyLines_[k].section == section && s + key.size() < text.size() && text[s + key.size()] == L'=' &&
                text.compare(s, key.size(), key.data(), key.size()) == 0;
       },
       found);
-  return found ? keyStart_[keys_.Number(slot)] : npos;
+  return found ? keyLines_[keys_.Number(slot)].start : npos;
 }
 
 bool KeyIndex::operator==(const KeyIndex& other) const {
   auto lines = [](const KeyIndex& x) {
     std::vector<std::pair<size_t, unsigned>> v;
-    for (size_t k = 0; k < x.keyStart_.size(); ++k) v.emplace_back(x.keyStart_[k], x.keySection_[k]);
+    for (const KeyLine& k : x.keyLines_) v.emplace_back(k.start, k.section);
     std::sort(v.begin(), v.end());
     return v;
   };

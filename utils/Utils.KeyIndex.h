@@ -51,7 +51,7 @@ class KeyIndex {
   size_t HeaderStart(size_t h) const { return headers_[h].start; }
   bool IsEnd(size_t h) const { return headers_[h].isEnd; }
   // The number of the first header line of section `name`; npos when none.
-  size_t Header(std::wstring_view name) const;
+  size_t Header(const std::wstring& name) const;
   // The start of the key line of `key` in section `section`; npos when none.
   size_t Find(const std::wstring& text, unsigned section, std::wstring_view key) const;
 
@@ -71,9 +71,11 @@ class KeyIndex {
   bool openBlock_ = false;
   std::vector<HeaderLine> headers_;                 // in text order
   std::unordered_map<std::wstring, size_t> names_;  // section name -> its first header line
-  // Key lines, by number in the order added: where each starts and its section.
-  std::vector<size_t> keyStart_;
-  std::vector<unsigned> keySection_;
+  struct KeyLine {
+    size_t start;
+    unsigned section;
+  };
+  std::vector<KeyLine> keyLines_;  // by number, in the order added
   size_t lastKeyStart_ = 0;  // the largest start: edits after it move no key line
   NameTable keys_;           // (section, key) -> number
 };
