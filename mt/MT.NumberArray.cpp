@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "mt/MT.StringShape.h"
 #include "utils/Utils.Error.h"
 
 namespace Utils {
@@ -22,6 +23,14 @@ template <typename T> std::wstring StringToArrayName() {
   const std::wstring type = Detail::TypeTextW<T>();
   return std::wstring(L"unsigned __int64 __cdecl Utils::String::StringToArray<") + type + L">(" +
          Detail::kWStringText + L"," + type + L" *,const unsigned __int64,const " + Detail::kWStringText + L" &)";
+}
+
+// The count of a one-dimensional writer, checked as the string arrays check their sizes: as the
+// sizes of count elements of sizeof(T) bytes. An end mark is no size; the bytes must fit 64 bits.
+template <typename T> void CheckCount(const unsigned long long count) {
+  const unsigned long long sizes[2] = {count, sizeof(T)};
+  if (count >= static_cast<unsigned long long>(-2) || count > static_cast<unsigned long long>(-1) / sizeof(T))
+    MT::Shape::CheckSizes(SCRIVO_PLACE_NAMED(ArrayToStringName<T>(std::is_floating_point_v<T>), L""), sizes, 2);
 }
 
 // Number texts of count elements read through `element`, joined by separators[0]. The texts are
@@ -51,6 +60,7 @@ std::wstring Join(const unsigned long long count, const unsigned short digits, c
 template <typename T>
 std::wstring JoinArray(const T* const values, const unsigned long long count, const unsigned short digits,
                        const std::wstring& separators) {
+  CheckCount<T>(count);
   if (!values && count) SCRIVO_THROW_NAMED(ArrayToStringName<T>(std::is_floating_point_v<T>), L"", kNullArray, false);
   if constexpr (std::is_same_v<T, bool>) {
     // A bool element is its byte; a byte other than 0 and 1 is no valid C++ bool.
@@ -98,6 +108,7 @@ std::wstring VectorToString(const std::vector<T>& values, const unsigned short d
 template <typename T>
 unsigned long long StringToArray(std::wstring text, T* values, const unsigned long long count,
                                  const std::wstring& separators) {
+  CheckCount<T>(count);
   if (!values && count) SCRIVO_THROW_NAMED(StringToArrayName<T>(), L"", kNullArray, false);
   std::vector<T> converted;
   Convert<T>(text, separators, count, converted);

@@ -4,7 +4,10 @@
 //
 // Writers: T = bool, char, unsigned char, short, unsigned short, int, unsigned int, __int64,
 // unsigned __int64 (no digits) and float, double (with digits). A bool element is read from the
-// caller's memory as a byte; any non-zero byte is "1". Zero elements give the empty text.
+// caller's memory as a byte; any non-zero byte is "1". Zero elements give the empty text. A count
+// that is an end mark of a size list ((u64)-1, the terminal's whole-array count, or (u64)-2), or
+// whose elements would exceed 2^64 - 1 bytes, is refused before an element is read, as the string
+// arrays refuse such sizes.
 // Readers: the same types but bool (the bool arrays are read as unsigned char bytes). Every item
 // is converted before the first element is stored, so a failed read leaves the caller's array
 // untouched; at most `count` elements are stored, the ones after them keep their contents.
