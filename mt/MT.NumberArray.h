@@ -27,6 +27,23 @@ template <typename T>
 std::wstring ArrayToString(const T* const values, const unsigned long long count, const unsigned short digits,
                            const std::wstring& separators);
 
+// How the elements of a flat array are joined into one text: every element after the first is
+// preceded by `item`; by `row` instead when it begins a row of rowLength elements, and by `plane`
+// when that row also begins a plane of planeRows rows. A length of 0 ends no row (no plane).
+struct Layout {
+  unsigned long long rowLength;
+  unsigned long long planeRows;
+  wchar_t item, row, plane;
+};
+
+// The number texts of count elements laid out as `layout` says, written straight into one text
+// (digits: float and double only). The caller has checked values and count: elements are read
+// from the first on, and the only check made here is that the text's least length (a character
+// and a separator an element) can be had, before an element is read.
+template <typename T>
+std::wstring JoinLayout(const T* const values, const unsigned long long count, const unsigned short digits,
+                        const Layout& layout);
+
 template <typename T> std::wstring VectorToString(const std::vector<T>& values, const std::wstring& separators);
 template <typename T>
 std::wstring VectorToString(const std::vector<T>& values, const unsigned short digits, const std::wstring& separators);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ TEST(ArrayToString, RefusesCountsThatAreNoArraysLength) {
             std::wstring::npos)
       << Utf8(report);
   EXPECT_NE(report.find(L"File: \"mt/MT.NumberArray.cpp\""), std::wstring::npos) << Utf8(report);
+  // Counts below these whose text no string could hold fail before an element is read as well.
+  EXPECT_THROW(ArrayToString<int>(ints.data(), whole / 4, L","), std::length_error);
+  EXPECT_THROW(ArrayToString<unsigned char>(bytes.data(), whole - 2, L","), std::length_error);
   EXPECT_EQ(ArrayToString<int>(ints.data(), 3, L","), L"1,2,3");
 }
 
