@@ -7,7 +7,8 @@
 // again as terminal64.exe in a temporary terminal folder whose MQL5\Libraries holds the built DLL):
 // 1,000,000 doubles with 2 decimals written as one, two (1000 x 1000) and three (100 x 100 x 100)
 // dimensions, beside the same values formatted alone with std::to_chars into one buffer (kept from
-// run to run) and the first touch of fresh memory for a UTF-16 text of the value's length (what a
+// run to run), the library's own number texts alone into such a buffer (its code linked into this
+// program), and the first touch of fresh memory for a UTF-16 text of the value's length (what a
 // writer's own value text costs before a character is formatted).
 #include <windows.h>
 
@@ -97,6 +98,16 @@ int WritersThroughTheDll(int runs) {
     }
     formatted = static_cast<size_t>(at - buffer.data());
   });
+  std::vector<wchar_t> wide(kCount * 32);
+  size_t written = 0;
+  const double own = Best(runs, [&] {
+    wchar_t* at = wide.data();
+    for (size_t i = 0; i < kCount; ++i) {
+      if (i) *at++ = L',';
+      at += Utils::String::WriteNumberW<double>(at, values[i], digits);
+    }
+    written = static_cast<size_t>(at - wide.data());
+  });
   const double one = Best(runs, [&] { write1(L"d1", values.data(), kCount, digits); });
   const double two = Best(runs, [&] { write2(L"d2", values.data(), 1000, 1000, digits); });
   const double three = Best(runs, [&] { write3(L"d3", values.data(), 100, 100, 100, digits); });
@@ -111,10 +122,12 @@ int WritersThroughTheDll(int runs) {
   std::replace(text3.begin(), text3.end(), L';', L',');
   std::replace(text3.begin(), text3.end(), L'|', L',');
   const bool same = text1.size() == formatted && text1 == text2 && text1 == text3 &&
-                    std::equal(text1.begin(), text1.end(), buffer.begin());
+                    std::equal(text1.begin(), text1.end(), buffer.begin()) && written == formatted &&
+                    std::equal(text1.begin(), text1.end(), wide.begin());
   std::printf("1,000,000 doubles, 2 decimals, %.1f M chars, written through the DLL (best of %d)%s\n",
               text1.size() / 1e6, runs, same ? "" : "   CHECK FAILED: the texts differ");
   std::printf("  std::to_chars alone                  %7.1f ms\n", alone * 1e3);
+  std::printf("  the library's number texts alone     %7.1f ms  %5.2f x to_chars\n", own * 1e3, own / alone);
   std::printf("  a fresh text of the value's length   %7.1f ms\n", fresh * 1e3);
   std::printf("  ScrivoSetKeyDoubleArrayW  1,000,000  %7.1f ms  %5.2f x to_chars\n", one * 1e3, one / alone);
   std::printf("  ScrivoSetKeyDoubleArray2W 1000^2     %7.1f ms  %5.2f x the 1-D write\n", two * 1e3, two / one);
