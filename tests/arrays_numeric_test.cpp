@@ -153,7 +153,9 @@ template <class T>
 void ShapesAreTheirRowsJoined(std::mt19937_64& random) {
   const bool real = std::is_floating_point<T>::value;
   for (int round = 0; round < 300; ++round) {
-    const unsigned __int64 d1 = 1 + random() % 5, d2 = 1 + random() % 5, d3 = 1 + random() % 5;
+    // Every 50th shape is large enough for the text to be sized from its first items and grown.
+    const unsigned __int64 most = round % 50 ? 5 : 40;
+    const unsigned __int64 d1 = 1 + random() % most, d2 = 1 + random() % most, d3 = 1 + random() % most;
     std::vector<unsigned char> bytes(d1 * d2 * d3 * sizeof(T));
     for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
     if (real && round % 2) {  // half of the rounds ordinary values with ties, the others any bits
