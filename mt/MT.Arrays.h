@@ -2,9 +2,9 @@
 // Two- and three-dimensional numeric arrays in caller memory to value text and back,
 // and the key workers behind the Array2 / Array3 exports.
 //
-// Writers: an unnamed view checks the sizes and the data pointer, the elements are
-// copied row by row into nested vectors, turned into number text and joined with
-// ";," (two dimensions) or "|;," (three). Readers: a view named after the converter
+// Writers: an unnamed view checks the sizes and the data pointer, then the number texts
+// of the elements are written straight into one value text, joined with ";," (two
+// dimensions) or "|;," (three). Readers: a view named after the converter
 // checks the sizes, the whole text is split and converted, then the rows are copied
 // packed from the first element. Bool arrays are one byte per element; the readers of
 // bool arrays are the unsigned char members.
@@ -18,6 +18,7 @@
 #include "utils/Utils.Error.h"
 #include "utils/Utils.Scrivo.h"
 #include "mt/MT.Number.h"
+#include "mt/MT.NumberArray.h"
 #include "mt/MT.ValueText.h"
 
 namespace Utils {
@@ -30,132 +31,55 @@ using Rows3 = std::vector<std::vector<std::vector<T>>>;
 
 namespace ArrayDetail {
 
-// One element as the writers read it: a bool element is a byte, any non-zero byte true.
+// The caller's d1 x d2 (x d3) elements as one value text: an unnamed view over them checks the
+// sizes and the data pointer before any element is read, then the number texts are written
+// straight into the text, items joined by the last separator, rows by the one before it, planes
+// by the first.
 template <class T>
-inline T Element(const T* p) {
-  if constexpr (std::is_same<T, bool>::value) {
-    unsigned char b;
-    std::memcpy(&b, p, 1);
-    return b != 0;
-  } else {
-    return *p;
-  }
-}
-
-// The caller's rows, read through an unnamed view over d1 x d2 elements.
-template <class T>
-Rows2<T> Copy2(T* const data, const unsigned __int64 d1, const unsigned __int64 d2) {
+std::wstring Text2(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
+                   const unsigned short digits, const std::wstring& separators) {
   Utils::Array::Wrapper<T, 2> view(true, data, d1, d2);
-  const T* p = view.GetBasePointer(0);
-  Rows2<T> rows(static_cast<size_t>(d1));
-  for (auto& row : rows) {
-    row.reserve(static_cast<size_t>(d2));
-    for (unsigned __int64 j = 0; j < d2; ++j) row.push_back(Element(p++));
-  }
-  return rows;
-}
-
-template <class T>
-Rows3<T> Copy3(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
-               const unsigned __int64 d3) {
-  Utils::Array::Wrapper<T, 3> view(true, data, d1, d2, d3);
-  const T* p = view.GetBasePointer(0);
-  Rows3<T> planes(static_cast<size_t>(d1));
-  for (auto& plane : planes) {
-    plane.resize(static_cast<size_t>(d2));
-    for (auto& row : plane) {
-      row.reserve(static_cast<size_t>(d3));
-      for (unsigned __int64 k = 0; k < d3; ++k) row.push_back(Element(p++));
-    }
-  }
-  return planes;
-}
-
-// Joins the number texts of the rows as the untyped joiners join item texts; the number
-// texts are appended in place instead of being built one string each.
-template <class T>
-std::wstring Join2(const Rows2<T>& rows, const unsigned short digits,
-                   const std::wstring& separators) {
+  const T* const first = view.GetBasePointer(0);
   if (separators.size() < 2) return Vector2ToString(Rows(), separators);  // its own report
-  std::wstring text;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (i) text += separators[0];
-    for (size_t j = 0; j < rows[i].size(); ++j) {
-      if (j) text += separators[1];
-      AppendNumberW<T>(text, rows[i][j], digits);
-    }
-  }
-  return text;
+  return JoinLayout<T>(first, view.Size(), digits, Layout{d2, 0, separators[1], separators[0], 0});
 }
 
 template <class T>
-std::wstring Join3(const Rows3<T>& planes, const unsigned short digits,
-                   const std::wstring& separators) {
+std::wstring Text3(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
+                   const unsigned __int64 d3, const unsigned short digits, const std::wstring& separators) {
+  Utils::Array::Wrapper<T, 3> view(true, data, d1, d2, d3);
+  const T* const first = view.GetBasePointer(0);
   if (separators.size() < 3) return Vector3ToString(Planes(), separators);  // its own report
-  std::wstring text;
-  for (size_t i = 0; i < planes.size(); ++i) {
-    if (i) text += separators[0];
-    for (size_t j = 0; j < planes[i].size(); ++j) {
-      if (j) text += separators[1];
-      const auto& row = planes[i][j];
-      for (size_t k = 0; k < row.size(); ++k) {
-        if (k) text += separators[2];
-        AppendNumberW<T>(text, row[k], digits);
-      }
-    }
-  }
-  return text;
+  return JoinLayout<T>(first, view.Size(), digits,
+                       Layout{d3, d2, separators[2], separators[1], separators[0]});
 }
 
 }  // namespace ArrayDetail
-
-// Number text of nested elements, joined with the separators.
-template <class T, class = std::enable_if_t<!std::is_floating_point<T>::value>>
-std::wstring Vector2ToString(const Rows2<T>& rows, const std::wstring& separators) {
-  return ArrayDetail::Join2(rows, 0, separators);
-}
-
-template <class T, class = std::enable_if_t<std::is_floating_point<T>::value>>
-std::wstring Vector2ToString(const Rows2<T>& rows, const unsigned short digits,
-                             const std::wstring& separators) {
-  return ArrayDetail::Join2(rows, digits, separators);
-}
-
-template <class T, class = std::enable_if_t<!std::is_floating_point<T>::value>>
-std::wstring Vector3ToString(const Rows3<T>& planes, const std::wstring& separators) {
-  return ArrayDetail::Join3(planes, 0, separators);
-}
-
-template <class T, class = std::enable_if_t<std::is_floating_point<T>::value>>
-std::wstring Vector3ToString(const Rows3<T>& planes, const unsigned short digits,
-                             const std::wstring& separators) {
-  return ArrayDetail::Join3(planes, digits, separators);
-}
 
 // The caller's array to value text.
 template <class T, class = std::enable_if_t<!std::is_floating_point<T>::value>>
 std::wstring Array2ToString(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
                             const std::wstring& separators) {
-  return Vector2ToString<T>(ArrayDetail::Copy2(data, d1, d2), separators);
+  return ArrayDetail::Text2<T>(data, d1, d2, 0, separators);
 }
 
 template <class T, class = std::enable_if_t<std::is_floating_point<T>::value>>
 std::wstring Array2ToString(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
                             const unsigned short digits, const std::wstring& separators) {
-  return Vector2ToString<T>(ArrayDetail::Copy2(data, d1, d2), digits, separators);
+  return ArrayDetail::Text2<T>(data, d1, d2, digits, separators);
 }
 
 template <class T, class = std::enable_if_t<!std::is_floating_point<T>::value>>
 std::wstring Array3ToString(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
                             const unsigned __int64 d3, const std::wstring& separators) {
-  return Vector3ToString<T>(ArrayDetail::Copy3(data, d1, d2, d3), separators);
+  return ArrayDetail::Text3<T>(data, d1, d2, d3, 0, separators);
 }
 
 template <class T, class = std::enable_if_t<std::is_floating_point<T>::value>>
 std::wstring Array3ToString(T* const data, const unsigned __int64 d1, const unsigned __int64 d2,
                             const unsigned __int64 d3, const unsigned short digits,
                             const std::wstring& separators) {
-  return Vector3ToString<T>(ArrayDetail::Copy3(data, d1, d2, d3), digits, separators);
+  return ArrayDetail::Text3<T>(data, d1, d2, d3, digits, separators);
 }
 
 // Value text to nested elements: split, then every item converted. Returns the items. The

@@ -12,7 +12,8 @@ namespace Shape {
 // Checks the sizes of a string array before anything is read or written: no size
 // may be an end mark of a size list ((unsigned __int64)-1 or -2) and the product of
 // the sizes must fit in 64 bits. Returns the product. where is the caller's
-// signature text with its location block.
+// signature text with its location block. The one-dimensional numeric writers check
+// their count with it too, as the sizes (count, bytes an element).
 unsigned __int64 CheckSizes(const std::wstring& where, const unsigned __int64* sizes,
                             unsigned count);
 

@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "mt/MT.Arrays.h"
+#include "mt/MT.NumberArray.h"
+#include "support/CallerMemory.h"
 #include "support/Reports.h"
 #include "support/StdOutCapture.h"
 
@@ -120,21 +126,82 @@ TEST(ArrayWrite, BadSizesAndNullDataAreReported) {
   EXPECT_EQ(b, std::vector<int>(4, S));
 }
 
-TEST(ArrayWrite, TypedJoinersMatchTheItemJoiners) {
-  using Utils::String::Vector2ToString;
-  using Utils::String::Vector3ToString;
-  const Utils::String::Rows2<int> rows{{1, 2}, {}, {3}};
-  EXPECT_EQ(Vector2ToString<int>(rows, L";,"),
-            Vector2ToString(Utils::String::Rows{{L"1", L"2"}, {}, {L"3"}}, L";,"));
-  EXPECT_EQ(Vector2ToString<int>(rows, L";,"), L"1,2;;3");
-  const Utils::String::Rows3<double> planes{{{1.5}, {}}, {}, {{-2, 0}}};
-  EXPECT_EQ(Vector3ToString<double>(planes, 1, L"|;,"), L"1.5;||-2.0,0.0");
-  EXPECT_EQ(Vector2ToString<int>(Utils::String::Rows2<int>{}, L";,"), L"");
-  // Too few separators: the item joiners' own report.
-  const std::wstring expected = Thrown([] { Vector3ToString(Utils::String::Planes{}, L";,"); });
-  EXPECT_TRUE(Has(expected, L"Отсутствует")) << expected;
-  EXPECT_EQ(Thrown([&] { Vector3ToString<double>(planes, 1, L";,"); }), expected);
-  EXPECT_FALSE(Thrown([&] { Vector2ToString<int>(rows, L";"); }).empty());
+// Sizes whose product fits 64 bits but whose text no string could hold fail before an element is
+// read: the elements lie before a no-access page.
+TEST(ArrayWrite, SizesNoTextCouldHoldFailBeforeAnElementIsRead) {
+  TestSupport::BeforeNoAccess<int> ints({1, 2, 3, 4});
+  EXPECT_THROW(Array2ToString<int>(ints.data(), 1ull << 31, 1ull << 31, L";,"), std::length_error);
+  EXPECT_THROW(Array3ToString<int>(ints.data(), 1ull << 20, 1ull << 20, 1ull << 21, L"|;,"), std::length_error);
+  EXPECT_EQ(Array2ToString<int>(ints.data(), 2, 2, L";,"), L"1,2;3,4");
+}
+
+TEST(ArrayWrite, TooFewSeparatorsAreTheItemJoinersReport) {
+  int a[] = {1, 2, 3, 4};
+  const std::wstring two = Thrown([] { Utils::String::Vector2ToString(Utils::String::Rows{}, L";"); });
+  EXPECT_TRUE(Has(two, L"Отсутствует разделитель значений.")) << two;
+  EXPECT_EQ(Thrown([&] { Array2ToString<int>(a, 2, 2, L";"); }), two);
+  const std::wstring three = Thrown([] { Utils::String::Vector3ToString(Utils::String::Planes{}, L";,"); });
+  EXPECT_TRUE(Has(three, L"Отсутствует разделитель значений.")) << three;
+  double d[] = {1.5};
+  EXPECT_EQ(Thrown([&] { Array3ToString<double>(d, 1, 1, 1, 2, L";,"); }), three);
+}
+
+// The text of a two- or three-dimensional array is written in one pass over its elements; the
+// plain way to the same text joins the one-dimensional texts of its rows with ";" and the rows of
+// each plane, so joined, with "|".
+template <class T>
+void ShapesAreTheirRowsJoined(std::mt19937_64& random) {
+  const bool real = std::is_floating_point<T>::value;
+  for (int round = 0; round < 300; ++round) {
+    // Every 50th shape is large enough for the text to be sized from its first items and grown.
+    const unsigned __int64 most = round % 50 ? 5 : 40;
+    const unsigned __int64 d1 = 1 + random() % most, d2 = 1 + random() % most, d3 = 1 + random() % most;
+    std::vector<unsigned char> bytes(d1 * d2 * d3 * sizeof(T));
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+    if (real && round % 2) {  // half of the rounds ordinary values with ties, the others any bits
+      for (size_t i = 0; i < bytes.size() / sizeof(T); ++i) {
+        const T v = static_cast<T>(std::ldexp(double(static_cast<int>(random() % 20001) - 10000), -int(random() % 12)));
+        std::memcpy(&bytes[i * sizeof(T)], &v, sizeof v);
+      }
+    }
+    T* const data = reinterpret_cast<T*>(bytes.data());
+    const unsigned short digits = static_cast<unsigned short>(random() % 8);
+    auto row = [&](const T* first, unsigned __int64 n) {
+      if constexpr (std::is_floating_point<T>::value)
+        return Utils::String::ArrayToString<T>(first, n, digits, L",");
+      else
+        return Utils::String::ArrayToString<T>(first, n, L",");
+    };
+    auto plane = [&](const T* first, unsigned __int64 rows, unsigned __int64 items) {
+      std::wstring text;
+      for (unsigned __int64 r = 0; r < rows; ++r) text += (r ? L";" : L"") + row(first + r * items, items);
+      return text;
+    };
+    std::wstring two = plane(data, d1, d2), three;
+    for (unsigned __int64 p = 0; p < d1; ++p) three += (p ? L"|" : L"") + plane(data + p * d2 * d3, d2, d3);
+    if constexpr (std::is_floating_point<T>::value) {
+      ASSERT_EQ(Array2ToString<T>(data, d1, d2, digits, L";,"), two);
+      ASSERT_EQ(Array3ToString<T>(data, d1, d2, d3, digits, L"|;,"), three);
+    } else {
+      ASSERT_EQ(Array2ToString<T>(data, d1, d2, L";,"), two);
+      ASSERT_EQ(Array3ToString<T>(data, d1, d2, d3, L"|;,"), three);
+    }
+  }
+}
+
+TEST(ArrayWrite, EveryShapeIsItsRowsTextsJoined) {
+  std::mt19937_64 random(2024);
+  ShapesAreTheirRowsJoined<bool>(random);
+  ShapesAreTheirRowsJoined<char>(random);
+  ShapesAreTheirRowsJoined<unsigned char>(random);
+  ShapesAreTheirRowsJoined<short>(random);
+  ShapesAreTheirRowsJoined<unsigned short>(random);
+  ShapesAreTheirRowsJoined<int>(random);
+  ShapesAreTheirRowsJoined<unsigned int>(random);
+  ShapesAreTheirRowsJoined<__int64>(random);
+  ShapesAreTheirRowsJoined<unsigned __int64>(random);
+  ShapesAreTheirRowsJoined<float>(random);
+  ShapesAreTheirRowsJoined<double>(random);
 }
 
 // ---- readers ----

@@ -1,21 +1,28 @@
 // The key-writing exports through the DLL, called as a terminal calls them: every one writes into a
 // document in the terminal's files folder, Close saves it in ANSI and in UTF-16, and the file holds
-// exactly the expected lines; opened again, the document reads the same text.
+// exactly the expected lines; opened again, the document reads the same text. The one-dimensional
+// numeric writers refuse the counts no array has, before they read an item.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mt/MT.MqlString.h"
+#include "mt/MT.Values.h"
+#include "support/CallerMemory.h"
+#include "support/DllBoxes.h"
 #include "support/ExportCalls.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
 #include "support/Terminal.h"
+#include "utils/Utils.Scrivo.h"
 
 using TestSupport::Dll;
 using TestSupport::ReadBytes;
@@ -284,6 +291,106 @@ TEST(KeyWriters, DoubleWithDecimalsMinusOneWrites65535Decimals) {
   ASSERT_TRUE(TestSupport::EndsWith(text, tail));
   const std::wstring zeros = text.substr(head.size(), text.size() - head.size() - tail.size());
   EXPECT_EQ(zeros, std::wstring(65534, L'0')) << "\"-2.\" and 65535 decimals";
+}
+
+namespace {
+
+// Signature text and report line of every key writer, from the list kept apart from the code.
+std::wstring Head(const std::string& name) {
+  static const std::map<std::string, std::pair<std::string, int>> rows = {
+#define SCRIVO_ROW(NAME, SIGNATURE, LINE) {#NAME, {SIGNATURE, LINE}},
+#include "export_rows_writers.inc"
+#undef SCRIVO_ROW
+  };
+  const auto& [signature, line] = rows.at(name);
+  return TestSupport::ExportHead(signature, line);
+}
+
+// A one-dimensional numeric writer called with three items that end where a no-access page begins,
+// and a count: through the DLL, and its worker in this process (which throws what the export
+// shows). T is the element as stored (a bool as its byte), P the element type the export takes.
+struct CountCall {
+  std::string name;
+  std::function<void(U64)> dll;
+  std::function<std::wstring(U64)> worker;  // the report thrown
+  std::wstring three;                       // the value three items give
+  std::size_t size;                         // bytes an element
+};
+
+template <class T, class P = T, class... D>
+void AddCountCalls(std::vector<CountCall>& calls, const std::string& stem, const std::vector<T>& items,
+                   const std::string& three, D... decimals) {
+  auto values = std::make_shared<TestSupport::BeforeNoAccess<T>>(items);  // held by every call made here
+  P* const data = reinterpret_cast<P*>(values->data());
+  auto worker = [values, data, decimals...](U64 count) {
+    Utils::Tavrin engine;
+    return TestSupport::Thrown([&] { MT::Values::SetKeyArray<P>(engine, L"k", data, count, decimals...); });
+  };
+  calls.push_back({stem + "A", [values, data, stem, decimals...](U64 count) { CallA(stem + "A", data, count, decimals...); },
+                   worker, Widen(three), sizeof(T)});
+  calls.push_back({stem + "W", [values, data, stem, decimals...](U64 count) { CallW(stem + "W", data, count, decimals...); },
+                   worker, Widen(three), sizeof(T)});
+}
+
+std::vector<CountCall> CountCalls() {
+  std::vector<CountCall> calls;
+  AddCountCalls<unsigned char, bool>(calls, "ScrivoSetKeyBoolArray", {1, 0, 2}, "1,0,1");
+  AddCountCalls<char>(calls, "ScrivoSetKeyCharArray", {1, -2, 3}, "1,-2,3");
+  AddCountCalls<unsigned char>(calls, "ScrivoSetKeyUCharArray", {1, 2, 255}, "1,2,255");
+  AddCountCalls<short>(calls, "ScrivoSetKeyShortArray", {1, -2, 3}, "1,-2,3");
+  AddCountCalls<UShort>(calls, "ScrivoSetKeyUShortArray", {1, 2, 65535}, "1,2,65535");
+  AddCountCalls<int>(calls, "ScrivoSetKeyIntArray", {1, -2, 3}, "1,-2,3");
+  AddCountCalls<unsigned>(calls, "ScrivoSetKeyUIntArray", {1, 2, 3}, "1,2,3");
+  AddCountCalls<long long>(calls, "ScrivoSetKeyLong64Array", {1, -2, 3}, "1,-2,3");
+  AddCountCalls<U64>(calls, "ScrivoSetKeyULong64Array", {1, 2, 3}, "1,2,3");
+  AddCountCalls<float>(calls, "ScrivoSetKeyFloatArray", {1.5f, -2, 3}, "1.50,-2.00,3.00", UShort{2});
+  AddCountCalls<double>(calls, "ScrivoSetKeyDoubleArray", {1.5, -2, 3}, "1.50,-2.00,3.00", 2);
+  return calls;
+}
+
+constexpr U64 kWhole = ~0ull;  // the terminal's whole-array count, the first end mark of a size list
+constexpr U64 kEnd2 = ~0ull - 1;
+const std::wstring kNoSize = L"Измерение 0 не имеет размера!";
+const std::wstring kTooMany = L"Произведение размеров измерений превышает 18446744073709551615!";
+
+}  // namespace
+
+// The items end at a no-access page: a writer that read one item past them would end this process.
+TEST(KeyWriters, OneDimensionalCountsWithoutAnArrayAreRefusedBeforeAnItemIsRead) {
+  Document doc;
+  ASSERT_TRUE(doc.open && doc.close && doc.section && doc.text);
+  const std::wstring path = TestSupport::FilesFolder() + kFile;
+  const std::vector<CountCall> calls = CountCalls();
+  ASSERT_EQ(calls.size(), 22u);
+  for (const CountCall& c : calls) {
+    // The smallest count whose bytes exceed 64 bits; none for an element of one byte.
+    std::vector<std::pair<U64, std::wstring>> counts = {{kWhole, kNoSize}, {kEnd2, kNoSize}};
+    if (c.size > 1) counts.push_back({kWhole / c.size + 1, kTooMany});
+    for (const auto& [count, message] : counts) {
+      SCOPED_TRACE(c.name + " with the count " + std::to_string(count));
+      WriteBytes(path, FileBytes(kStart, 1));
+      doc.open(kFile, L"[]", 1);
+      doc.section(L"S");
+      TestSupport::DllBoxes boxes;
+      c.dll(count);
+      const std::wstring report = c.worker(count);
+      ASSERT_TRUE(TestSupport::EndsWith(report, L"\n" + message + L"\n")) << TestSupport::Utf8(report);
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes[0].text, Head(c.name) + L"\n" + report + L"\n");
+      EXPECT_EQ(boxes[0].type, 0x50010u);
+      EXPECT_EQ(boxes[0].timeoutMs, 0u);
+      EXPECT_EQ(std::wstring(doc.text()), kStart) << "the document is unchanged";
+      doc.close();
+      EXPECT_EQ(ReadBytes(path), FileBytes(kStart, 1));
+    }
+    // The same items with their own count: all three are read, and nothing past them.
+    WriteBytes(path, FileBytes(kStart, 1));
+    doc.open(kFile, L"[]", 1);
+    doc.section(L"S");
+    c.dll(3);
+    EXPECT_EQ(std::wstring(doc.text()), WithKey(c.three)) << c.name;
+    doc.close();
+  }
 }
 
 int main(int argc, char** argv) { return TestSupport::TerminalMain(argc, argv); }

@@ -5,10 +5,12 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "mt/MT.NumberArray.h"
+#include "support/CallerMemory.h"
 #include "support/Reports.h"
 
 using namespace Utils::String;
@@ -97,6 +99,49 @@ TEST(ArrayToString, RefusesANullArrayAndAMissingSeparator) {
             std::wstring::npos);
   const int ints[] = {1};
   EXPECT_TRUE(EndsWith(Thrown([&] { ArrayToString<int>(ints, 1, L""); }), L"\nОтсутствует разделитель значений.\n"));
+}
+
+// The terminal's whole-array count (2^64-1), the other end mark of a size list (2^64-2) and counts
+// whose elements would exceed 2^64-1 bytes are no array's length: refused before an element is
+// read (the items lie before a no-access page), also with a null array.
+TEST(ArrayToString, RefusesCountsThatAreNoArraysLength) {
+  using U64 = unsigned long long;
+  const U64 whole = ~0ull;
+  const std::wstring noSize = L"\nИзмерение 0 не имеет размера!\n";
+  const std::wstring tooMany = L"\nПроизведение размеров измерений превышает 18446744073709551615!\n";
+  TestSupport::BeforeNoAccess<int> ints({1, 2, 3});
+  TestSupport::BeforeNoAccess<double> doubles({1.5});
+  TestSupport::BeforeNoAccess<unsigned short> shorts({7});
+  TestSupport::BeforeNoAccess<unsigned char> bytes({1});
+  const bool* const bools = reinterpret_cast<const bool*>(bytes.data());
+  struct Case {
+    std::function<std::wstring()> call;
+    std::wstring tail;
+  };
+  const Case cases[] = {
+      {[&] { return ArrayToString<int>(ints.data(), whole, L","); }, noSize},
+      {[&] { return ArrayToString<int>(ints.data(), whole - 1, L","); }, noSize},
+      {[&] { return ArrayToString<int>(ints.data(), whole / 4 + 1, L","); }, tooMany},
+      {[&] { return ArrayToString<int>(nullptr, whole, L","); }, noSize},
+      {[&] { return ArrayToString<double>(doubles.data(), whole - 1, 2, L","); }, noSize},
+      {[&] { return ArrayToString<double>(doubles.data(), whole / 8 + 1, 2, L","); }, tooMany},
+      {[&] { return ArrayToString<unsigned short>(shorts.data(), 1ull << 63, L","); }, tooMany},
+      {[&] { return ArrayToString<bool>(bools, whole, L","); }, noSize},
+      {[&] { return ArrayToString<unsigned char>(bytes.data(), whole - 1, L""); }, noSize},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const std::wstring report = Thrown(cases[i].call);
+    EXPECT_TRUE(EndsWith(report, cases[i].tail)) << "row " << i << ": " << Utf8(report);
+  }
+  const std::wstring report = Thrown([&] { ArrayToString<double>(doubles.data(), whole, 2, L","); });
+  EXPECT_NE(report.find(L"ArrayToString<double>(const double *const ,const unsigned __int64,const unsigned short,"),
+            std::wstring::npos)
+      << Utf8(report);
+  EXPECT_NE(report.find(L"File: \"mt/MT.NumberArray.cpp\""), std::wstring::npos) << Utf8(report);
+  // Counts below these whose text no string could hold fail before an element is read as well.
+  EXPECT_THROW(ArrayToString<int>(ints.data(), whole / 4, L","), std::length_error);
+  EXPECT_THROW(ArrayToString<unsigned char>(bytes.data(), whole - 2, L","), std::length_error);
+  EXPECT_EQ(ArrayToString<int>(ints.data(), 3, L","), L"1,2,3");
 }
 
 TEST(StringToArray, StoresAtMostCountAndNothingPastIt) {

@@ -6,6 +6,14 @@
 //   TestSupport::Guarded<int> a(4);          // 4 ints, all bytes kFill
 //   read(a.data(), 4);
 //   EXPECT_EQ(a.At(0), 1);  EXPECT_FALSE(a.Written(3));  EXPECT_TRUE(a.GuardsIntact());
+//
+// And elements that end where a no-access page begins, for the writers: reading past the last one
+// ends the process with an access violation, as it would end a terminal.
+//
+//   TestSupport::BeforeNoAccess<int> v({1, 2, 3});
+//   write(L"k", v.data(), 3);                // reads 1, 2, 3; a fourth read would fault
+#include <windows.h>
+
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -139,6 +147,35 @@ class Records {
   Guarded<R> records_;
   std::vector<Guarded<C>> buffers_;
   std::vector<R> before_;
+};
+
+// The elements, copied to the end of committed memory that a no-access page follows.
+template <class T>
+class BeforeNoAccess {
+ public:
+  explicit BeforeNoAccess(const std::vector<T>& items) {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const std::size_t page = info.dwPageSize, bytes = items.size() * sizeof(T);
+    const std::size_t readable = (bytes + page - 1) / page * page;
+    base_ = static_cast<unsigned char*>(VirtualAlloc(nullptr, readable + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    if (base_ && VirtualProtect(base_ + readable, page, PAGE_NOACCESS, &old)) {
+      data_ = reinterpret_cast<T*>(base_ + readable - bytes);
+      if (bytes) std::memcpy(static_cast<void*>(data_), items.data(), bytes);
+    }
+  }
+  ~BeforeNoAccess() {
+    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
+  }
+  BeforeNoAccess(const BeforeNoAccess&) = delete;
+  BeforeNoAccess& operator=(const BeforeNoAccess&) = delete;
+  // Null when the memory could not be laid out.
+  T* data() const { return data_; }
+
+ private:
+  unsigned char* base_ = nullptr;
+  T* data_ = nullptr;
 };
 
 }  // namespace TestSupport

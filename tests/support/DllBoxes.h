@@ -1,0 +1,40 @@
+#pragma once
+// Records the message boxes that anything in this process shows through User32's
+// MessageBoxTimeoutW, the built DLL's included (the library's own hook, BoxCapture, reaches only the
+// library linked into the test program). While a DllBoxes lives, the function begins with a jump
+// to a recorder: each box is recorded instead of shown, and the call returns IDOK at once.
+//
+//   TestSupport::DllBoxes boxes;
+//   Dll<void (*)(const wchar_t*, int*, unsigned long long)>("ScrivoSetKeyIntArrayW")(L"k", a, ~0ull);
+//   ASSERT_EQ(boxes.Count(), 1u);
+#include <windows.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "support/BoxCapture.h"
+
+namespace TestSupport {
+
+class DllBoxes {
+ public:
+  DllBoxes();   // patches the function (one DllBoxes at a time)
+  ~DllBoxes();  // puts its first instructions back
+  DllBoxes(const DllBoxes&) = delete;
+  DllBoxes& operator=(const DllBoxes&) = delete;
+
+  std::vector<Box> Boxes() const;  // copies, in the order shown
+  std::size_t Count() const;
+  Box operator[](std::size_t i) const;  // copy of box i (fails the test's assertion if missing)
+
+ private:
+  static int WINAPI Record(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type, WORD language,
+                           DWORD timeoutMs);
+
+  mutable CRITICAL_SECTION lock_;
+  std::vector<Box> boxes_;
+  unsigned char* target_ = nullptr;
+  unsigned char saved_[12] = {};
+};
+
+}  // namespace TestSupport
