@@ -1150,7 +1150,7 @@ void Tavrin::Edit(size_t at, size_t n, std::initializer_list<std::wstring_view> 
   const size_t size = sText.size() - n + add;
   if (size > sText.capacity()) {
     std::wstring out;
-    out.reserve(std::max(size, sText.capacity() + sText.capacity() / 2));  // many small writes stay linear
+    out.reserve(std::max(size, 2 * sText.capacity()));  // many small writes stay linear
     out.append(sText, 0, at);
     for (std::wstring_view p : pieces) out.append(p.data(), p.size());
     out.append(sText, at + n, std::wstring::npos);
