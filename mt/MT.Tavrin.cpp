@@ -276,16 +276,16 @@ void Tavrin::Load(const std::wstring& tags, const int flag) {
 void Tavrin::Save(const SavedBytes& bytes) {
   const std::wstring path = file.GetPath();
   const std::wstring temp = path + kSaveEnding;
-  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO info;
   SetLastError(0);
-  if (!GetFileInformationByHandle(file.hFile, &info))
+  if (!GetFileInformationByHandleEx(file.hFile, FileBasicInfo, &info, sizeof(info)))
     SCRIVO_THROW(L"", L"Документ не записан: не получены атрибуты файла. Файл не изменён и остаётся открытым:\r\n\"" +
                              path + L"\"",
                  true);
   Utils::FileHdd out;
   out.Init(temp, nullptr, false, true);
   DeleteFileW(temp.c_str());  // the file of a Close that was ended part-way
-  const DWORD attributes = info.dwFileAttributes & kKeptAttributes;
+  const DWORD attributes = info.FileAttributes & kKeptAttributes;
   SetLastError(0);
   HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
