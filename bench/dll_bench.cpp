@@ -16,8 +16,9 @@
 //   Close           ScrivoClose()
 //   WriteFile       CreateFileW, WriteFile of the bytes Close wrote, CloseHandle (another file)
 //   Safe save       the same bytes saved the way Close saves them, by plain system calls: CreateFileW
-//                   of a file beside another existing one, WriteFile, FlushFileBuffers, CloseHandle,
-//                   MoveFileExW of it over that file
+//                   of a file beside another one written with the document, WriteFile,
+//                   FlushFileBuffers, CloseHandle, MoveFileExW of it over that file; before Open in
+//                   even runs, after Close in odd ones
 // The peak working set is read in the case's process before and after its first Open.
 #include <windows.h>
 #include <psapi.h>
@@ -155,10 +156,20 @@ int RunCase(wchar_t** argv) {
   if (peakBefore > f.workingSetMB) f.workingSetMB = peakBefore;  // growth counted from the earlier peak
 
   const std::string source = TestSupport::ReadBytes(files + kCase + L".src");
+  const std::string closed = TestSupport::ReadBytes(ini);  // the bytes Close writes for this document
   std::vector<wchar_t> names(source.size() + 1024);
   Timeline timeline(label);
+  // The safe save replaces a file written with the document's, and runs before Open in one run and
+  // after Close in the next: a flush that comes first pays for what the disk still had to write.
+  auto safeSave = [&] {
+    bool safe = true;
+    timeline.Time("safe", f.safe, [&] { safe = SaveSafely(files + kCase + L".safe", closed); });
+    if (!safe) ++f.faults;
+  };
   for (int r = 0; r < runs; ++r) {
     TestSupport::WriteBytes(ini, source);  // a new write time: the profile functions read it anew
+    TestSupport::WriteBytes(files + kCase + L".safe", source);
+    if (r % 2 == 0) safeSave();
     timeline.Time("read", f.read, [&] {
       HANDLE h = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -182,12 +193,9 @@ int RunCase(wchar_t** argv) {
     timeline.Time("close", f.close, [&] { close(); });
     const std::string written = TestSupport::ReadBytes(ini);
     f.closedBytes = written.size();
-    if (n != sections || written.size() != saved) ++f.faults;
+    if (n != sections || written.size() != saved || written != closed) ++f.faults;
     timeline.Time("write", f.write, [&] { BenchDocuments::WriteNewFile(files + kCase + L".copy", written); });
-    TestSupport::WriteBytes(files + kCase + L".safe", source);
-    bool safe = true;
-    timeline.Time("safe", f.safe, [&] { safe = SaveSafely(files + kCase + L".safe", written); });
-    if (!safe) ++f.faults;
+    if (r % 2 == 1) safeSave();
   }
   timeline.Save();
   std::printf("figures %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.3f %.3f %llu %d\n", f.read, f.profile, f.open, f.make,

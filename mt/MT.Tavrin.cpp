@@ -282,9 +282,8 @@ void Tavrin::Save(const SavedBytes& bytes) {
     SCRIVO_THROW(L"", L"Документ не записан: не получены атрибуты файла. Файл не изменён и остаётся открытым:\r\n\"" +
                              path + L"\"",
                  true);
-  Utils::FileHdd out;
-  out.Init(temp, nullptr, false, true);
-  DeleteFileW(temp.c_str());  // the file of a Close that was ended part-way
+  // A file that a Close ended part-way left goes first: written over, it would keep its attributes.
+  DeleteFileW(temp.c_str());
   const DWORD attributes = info.FileAttributes & kKeptAttributes;
   SetLastError(0);
   HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -295,6 +294,8 @@ void Tavrin::Save(const SavedBytes& bytes) {
                              L"\"\r\nФайл не изменён и остаётся открытым:\r\n\"" + path + L"\"",
                  true);
   }
+  Utils::FileHdd out;  // bound to the handle alone: its reports name the new file
+  out.sPath = temp;
   out.hFile = handle;
   try {
     bytes.Each([&](const void* data, size_t n) { out._Write(out.hFile, data, n); });

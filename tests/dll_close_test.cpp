@@ -126,22 +126,26 @@ TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
 }
 
 // What a Close ended part-way left beside the file goes with the next Close of that file, changed
-// or not; nothing but the document's file remains.
+// or not, also when its attributes differ from the file's; nothing but the document's file remains.
 TEST(DllClose, TheNextCloseRemovesWhatAnEndedCloseLeft) {
-  for (const bool changed : {true, false}) {
-    SCOPED_TRACE(changed ? "changed" : "unchanged");
-    Terminal t(L"terminal64.exe", L"MQL5");
-    WriteBytes(t.files + L"doc.ini", Wide(L"k=1\r\n"));
-    WriteBytes(t.files + L"doc.ini" + kTemp, Wide(L"k=2\r\nkey"));  // part of a text
-    WriteBytes(t.files + L"other.ini", "x=1\r\n");
-    std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|1"};
-    if (changed) steps.push_back(L"SetKeyStringW|k|3");
-    steps.push_back(L"Close");
-    const std::string out = t.Run(steps);
-    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
-    EXPECT_EQ(ReadBytes(t.files + L"doc.ini"), Wide(changed ? L"k=3\r\n" : L"k=1\r\n"));
-    EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"doc.ini", L"other.ini"}));
-  }
+  for (const bool changed : {true, false})
+    for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
+      SCOPED_TRACE(std::string(changed ? "changed, " : "unchanged, ") + std::to_string(attributes));
+      Terminal t(L"terminal64.exe", L"MQL5");
+      WriteBytes(t.files + L"doc.ini", Wide(L"k=1\r\n"));
+      const std::wstring left = t.files + L"doc.ini" + kTemp;
+      WriteBytes(left, Wide(L"k=2\r\nkey"));  // part of a text
+      ASSERT_TRUE(SetFileAttributesW(left.c_str(), attributes));
+      WriteBytes(t.files + L"other.ini", "x=1\r\n");
+      std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|1"};
+      if (changed) steps.push_back(L"SetKeyStringW|k|3");
+      steps.push_back(L"Close");
+      const std::string out = t.Run(steps);
+      EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+      EXPECT_EQ(ReadBytes(t.files + L"doc.ini"), Wide(changed ? L"k=3\r\n" : L"k=1\r\n"));
+      EXPECT_EQ(GetFileAttributesW((t.files + L"doc.ini").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+      EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"doc.ini", L"other.ini"}));
+    }
 }
 
 // The file that takes the document's place keeps the attributes of the one it replaces.
