@@ -101,7 +101,8 @@ class SavedBytes {
       take(mark, sizeof(mark));
       take(text_.data(), text_.size() * sizeof(wchar_t));
     } else if (ascii_) {
-      std::string piece(std::min<size_t>(text_.size(), 1 << 18), '\0');
+      // 64 KB: a larger buffer costs more in fresh pages than it saves in calls.
+      std::string piece(std::min<size_t>(text_.size(), 1 << 16), '\0');
       for (size_t at = 0; at < text_.size(); at += piece.size()) {
         const size_t n = std::min(piece.size(), text_.size() - at);
         Utils::FileScan::NarrowAscii(text_.data() + at, n, &piece[0]);
