@@ -113,6 +113,12 @@ class Timeline {
 // safe save through case.safe.tmp).
 const wchar_t* const kCase = L"case";
 
+unsigned long long WriteTime(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+  return (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
 // Saves `bytes` over the existing file `path` as Close does: into a new file beside it, flushed to
 // disk, renamed over it.
 bool SaveSafely(const std::wstring& path, const std::string& bytes) {
@@ -190,10 +196,12 @@ int RunCase(wchar_t** argv) {
       n = count(L"");
     });
     timeline.Time("make", f.make, [&] { make(); });
+    const unsigned long long restored = WriteTime(ini);
     timeline.Time("close", f.close, [&] { close(); });
     const std::string written = TestSupport::ReadBytes(ini);
     f.closedBytes = written.size();
-    if (n != sections || written.size() != saved || written != closed) ++f.faults;
+    // Make counts as a change of the document: Close writes the file, a new one.
+    if (n != sections || written.size() != saved || written != closed || WriteTime(ini) == restored) ++f.faults;
     timeline.Time("write", f.write, [&] { BenchDocuments::WriteNewFile(files + kCase + L".copy", written); });
     if (r % 2 == 1) safeSave();
   }
@@ -270,7 +278,7 @@ void PrintCase(const Case& c) {
   std::printf(" %7.1f %6.1f %6.1f %6.1f | %5.2f %5.2f %5.2f %6.1f | %6.1f MB %4.1fx%s\n", f.profile * 1e3,
               f.read * 1e3, f.write * 1e3, f.safe * 1e3, f.open / f.profile, f.make / f.profile, f.close / f.safe,
               f.close / f.write, f.peakMB - f.workingSetMB, (f.peakMB - f.workingSetMB) / c.mb,
-              f.faults ? "  (unexpected sections or saved size, or a failed safe save)" : "");
+              f.faults ? "  (a run went wrong: sections, saved bytes, Close wrote nothing or the safe save failed)" : "");
   std::fflush(stdout);
 }
 
