@@ -82,7 +82,7 @@ void Tavrin::ReportDropped(const std::wstring& path) {
   Utils::MessageBoxTimeoutW(text.c_str(), L"MT::Tavrin::Open", kWarningType, kWarningTimeout);
 }
 
-// The bytes Close writes for a text, handed out piece by piece without a copy of the whole text:
+// The bytes Close writes for a text, handed out part by part without a copy of the whole text:
 // the FF FE mark and the text as UTF-16LE; an ANSI text of ASCII alone narrowed into a small buffer
 // as it goes; any other ANSI text as converted.
 class SavedBytes {
@@ -93,7 +93,7 @@ class SavedBytes {
   unsigned __int64 Size() const {
     return wide_ ? 2 + text_.size() * sizeof(wchar_t) : ascii_ ? text_.size() : ansi_.size();
   }
-  // Calls take(const void* bytes, size_t count) for each piece, in order.
+  // Calls take(const void* bytes, size_t count) for each part, in order.
   template <typename F>
   void Each(F&& take) const {
     if (wide_) {
@@ -102,11 +102,11 @@ class SavedBytes {
       take(text_.data(), text_.size() * sizeof(wchar_t));
     } else if (ascii_) {
       // 64 KB: a larger buffer costs more in fresh pages than it saves in calls.
-      std::string piece(std::min<size_t>(text_.size(), 1 << 16), '\0');
-      for (size_t at = 0; at < text_.size(); at += piece.size()) {
-        const size_t n = std::min(piece.size(), text_.size() - at);
-        Utils::FileScan::NarrowAscii(text_.data() + at, n, &piece[0]);
-        take(piece.data(), n);
+      std::string part(std::min<size_t>(text_.size(), 1 << 16), '\0');
+      for (size_t at = 0; at < text_.size(); at += part.size()) {
+        const size_t n = std::min(part.size(), text_.size() - at);
+        Utils::FileScan::NarrowAscii(text_.data() + at, n, &part[0]);
+        take(part.data(), n);
       }
     } else {
       take(ansi_.data(), ansi_.size());
