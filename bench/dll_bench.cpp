@@ -15,6 +15,10 @@
 //   Make            ScrivoMake()
 //   Close           ScrivoClose()
 //   WriteFile       CreateFileW, WriteFile of the bytes Close wrote, CloseHandle (another file)
+//   Safe save       the same bytes saved the way Close saves them, by plain system calls: CreateFileW
+//                   of a file beside another one written with the document, WriteFile,
+//                   FlushFileBuffers, CloseHandle, MoveFileExW of it over that file; before Open in
+//                   even runs, after Close in odd ones
 // The peak working set is read in the case's process before and after its first Open.
 #include <windows.h>
 #include <psapi.h>
@@ -38,7 +42,7 @@ using BenchDocuments::Shape;
 // --- One case, in the terminal's process ----------------------------------------------------------
 
 struct Figures {
-  double read = 1e30, profile = 1e30, open = 1e30, make = 1e30, close = 1e30, write = 1e30;
+  double read = 1e30, profile = 1e30, open = 1e30, make = 1e30, close = 1e30, write = 1e30, safe = 1e30;
   double workingSetMB = 0, peakMB = 0;  // before the first Open, and the peak after it
   unsigned long long closedBytes = 0;
   int faults = 0;  // runs whose section count or saved size was not the expected one
@@ -105,8 +109,29 @@ class Timeline {
 };
 
 // The files of the running case in the files folder: case.ini (opened), case.src (its bytes, put
-// back before each run), case.copy (written by the WriteFile baseline).
+// back before each run), case.copy (written by the WriteFile baseline), case.safe (replaced by the
+// safe save through case.safe.tmp).
 const wchar_t* const kCase = L"case";
+
+unsigned long long WriteTime(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+  return (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Saves `bytes` over the existing file `path` as Close does: into a new file beside it, flushed to
+// disk, renamed over it.
+bool SaveSafely(const std::wstring& path, const std::string& bytes) {
+  const std::wstring temp = path + L".tmp";
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  FlushFileBuffers(h);
+  CloseHandle(h);
+  return ok && written == bytes.size() &&
+         MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
 
 // dll_bench.exe --case <label> <flag> <runs> <sections> <saved bytes>: prints the figures.
 int RunCase(wchar_t** argv) {
@@ -137,10 +162,20 @@ int RunCase(wchar_t** argv) {
   if (peakBefore > f.workingSetMB) f.workingSetMB = peakBefore;  // growth counted from the earlier peak
 
   const std::string source = TestSupport::ReadBytes(files + kCase + L".src");
+  const std::string closed = TestSupport::ReadBytes(ini);  // the bytes Close writes for this document
   std::vector<wchar_t> names(source.size() + 1024);
   Timeline timeline(label);
+  // The safe save replaces a file written with the document's, and runs before Open in one run and
+  // after Close in the next: a flush that comes first pays for what the disk still had to write.
+  auto safeSave = [&] {
+    bool safe = true;
+    timeline.Time("safe", f.safe, [&] { safe = SaveSafely(files + kCase + L".safe", closed); });
+    if (!safe) ++f.faults;
+  };
   for (int r = 0; r < runs; ++r) {
     TestSupport::WriteBytes(ini, source);  // a new write time: the profile functions read it anew
+    TestSupport::WriteBytes(files + kCase + L".safe", source);
+    if (r % 2 == 0) safeSave();
     timeline.Time("read", f.read, [&] {
       HANDLE h = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -161,15 +196,18 @@ int RunCase(wchar_t** argv) {
       n = count(L"");
     });
     timeline.Time("make", f.make, [&] { make(); });
+    const unsigned long long restored = WriteTime(ini);
     timeline.Time("close", f.close, [&] { close(); });
     const std::string written = TestSupport::ReadBytes(ini);
     f.closedBytes = written.size();
-    if (n != sections || written.size() != saved) ++f.faults;
+    // Make counts as a change of the document: Close writes the file, a new one.
+    if (n != sections || written.size() != saved || written != closed || WriteTime(ini) == restored) ++f.faults;
     timeline.Time("write", f.write, [&] { BenchDocuments::WriteNewFile(files + kCase + L".copy", written); });
+    if (r % 2 == 1) safeSave();
   }
   timeline.Save();
-  std::printf("figures %.9f %.9f %.9f %.9f %.9f %.9f %.3f %.3f %llu %d\n", f.read, f.profile, f.open, f.make, f.close,
-              f.write, f.workingSetMB, f.peakMB, f.closedBytes, f.faults);
+  std::printf("figures %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.3f %.3f %llu %d\n", f.read, f.profile, f.open, f.make,
+              f.close, f.write, f.safe, f.workingSetMB, f.peakMB, f.closedBytes, f.faults);
   return 0;
 }
 
@@ -220,11 +258,11 @@ bool Run(Case& c) {
   Figures& f = c.f;
   const size_t at = out.find("figures ");
   c.done = ended && at != std::string::npos &&
-           std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %lf %lf %lf %llu %d", &f.read, &f.profile,
-                       &f.open, &f.make, &f.close, &f.write, &f.workingSetMB, &f.peakMB, &f.closedBytes,
-                       &f.faults) == 10;
+           std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %lf %lf %lf %lf %llu %d", &f.read, &f.profile,
+                       &f.open, &f.make, &f.close, &f.write, &f.safe, &f.workingSetMB, &f.peakMB, &f.closedBytes,
+                       &f.faults) == 11;
   if (!c.done) std::printf("%s", out.c_str());
-  for (const wchar_t* ext : {L".ini", L".src", L".copy"}) DeleteFileW((files + kCase + ext).c_str());
+  for (const wchar_t* ext : {L".ini", L".src", L".copy", L".safe"}) DeleteFileW((files + kCase + ext).c_str());
   return c.done;
 }
 
@@ -237,9 +275,10 @@ void PrintCase(const Case& c) {
   op(f.open);
   op(f.make);
   op(f.close);
-  std::printf(" %7.1f %6.1f %6.1f | %5.2f %5.2f %6.1f | %6.1f MB %4.1fx%s\n", f.profile * 1e3, f.read * 1e3,
-              f.write * 1e3, f.open / f.profile, f.make / f.profile, f.close / f.write, f.peakMB - f.workingSetMB,
-              (f.peakMB - f.workingSetMB) / c.mb, f.faults ? "  (unexpected sections or saved size)" : "");
+  std::printf(" %7.1f %6.1f %6.1f %6.1f | %5.2f %5.2f %5.2f %6.1f | %6.1f MB %4.1fx%s\n", f.profile * 1e3,
+              f.read * 1e3, f.write * 1e3, f.safe * 1e3, f.open / f.profile, f.make / f.profile, f.close / f.safe,
+              f.close / f.write, f.peakMB - f.workingSetMB, (f.peakMB - f.workingSetMB) / c.mb,
+              f.faults ? "  (a run went wrong: sections, saved bytes, Close wrote nothing or the safe save failed)" : "");
   std::fflush(stdout);
 }
 
@@ -259,12 +298,15 @@ int RunAll(int argc, wchar_t** argv) {
   std::printf("best of %d runs (1 MB) and %d runs (10 MB); MB: MiB of the text as UTF-16 (an ANSI file holds half);\n"
               "Ml/s: million lines a second; Profile: GetPrivateProfileSectionNamesW on the same file;\n"
               "Read, Write: ReadFile of the file, WriteFile of the bytes Close wrote (with CreateFileW, CloseHandle);\n"
+              "Safe: those bytes saved as Close saves them (a file beside, WriteFile, FlushFileBuffers, MoveFileExW);\n"
               "peak: growth of the peak working set during the first Open, and that over the text's MB\n\n",
               kRunsSmall, kRunsLarge);
-  std::printf("%-24s %6s %8s | %-21s | %-21s | %-21s | %7s %6s %6s | %5s %5s %6s | %s\n", "case", "MB", "lines",
-              "Open+Sections", "Make", "Close", "Profile", "Read", "Write", "Open/", "Make/", "Close/", "peak");
-  std::printf("%-24s %6s %8s | %7s %6s %5s | %7s %6s %5s | %7s %6s %5s | %7s %6s %6s | %5s %5s %6s |\n", "", "", "",
-              "ms", "MB/s", "Ml/s", "ms", "MB/s", "Ml/s", "ms", "MB/s", "Ml/s", "ms", "ms", "ms", "Prof", "Prof", "Write");
+  std::printf("%-24s %6s %8s | %-21s | %-21s | %-21s | %7s %6s %6s %6s | %5s %5s %5s %6s | %s\n", "case", "MB",
+              "lines", "Open+Sections", "Make", "Close", "Profile", "Read", "Write", "Safe", "Open/", "Make/", "Close/",
+              "Close/", "peak");
+  std::printf("%-24s %6s %8s | %7s %6s %5s | %7s %6s %5s | %7s %6s %5s | %7s %6s %6s %6s | %5s %5s %5s %6s |\n", "",
+              "", "", "ms", "MB/s", "Ml/s", "ms", "MB/s", "Ml/s", "ms", "MB/s", "Ml/s", "ms", "ms", "ms", "ms", "Prof",
+              "Prof", "Safe", "Write");
 
   std::vector<Case> cases;
   for (Shape s : shapes)
@@ -309,17 +351,19 @@ int RunAll(int argc, wchar_t** argv) {
       }
       std::printf("\n");
     }
-  double worstOpen = 0, worstMake = 0, worstClose = 0, worstPeak = 0;
+  double worstOpen = 0, worstMake = 0, worstClose = 0, worstCloseWrite = 0, worstPeak = 0;
   for (const Case& c : cases) {
     if (!c.done) continue;
     worstOpen = std::max(worstOpen, c.f.open / c.f.profile);
     worstMake = std::max(worstMake, c.f.make / c.f.profile);
-    if (c.flag) worstClose = std::max(worstClose, c.f.close / c.f.write);
+    worstClose = std::max(worstClose, c.f.close / c.f.safe);
+    if (c.flag) worstCloseWrite = std::max(worstCloseWrite, c.f.close / c.f.write);
     worstPeak = std::max(worstPeak, (c.f.peakMB - c.f.workingSetMB) / c.mb);
   }
-  std::printf("\nworst case (target):  Open/Profile %.2f (0.5)   Make/Profile %.2f (0.5)   Close/Write UTF-16 %.1f (3)\n"
-              "                      10 MB/1 MB %.1f (11)   ANSI/UTF-16 %.2f (1.3)   peak/text %.1f (4)\n",
-              worstOpen, worstMake, worstClose, worstScale, worstAnsi, worstPeak);
+  std::printf("\nworst case (target):  Open/Profile %.2f (0.5)   Make/Profile %.2f (0.5)   Close/Safe %.2f (2)\n"
+              "                      10 MB/1 MB %.1f (11)   ANSI/UTF-16 %.2f (1.3)   peak/text %.1f (4)\n"
+              "for information:      Close/Write UTF-16 %.1f\n",
+              worstOpen, worstMake, worstClose, worstScale, worstAnsi, worstPeak, worstCloseWrite);
   return 0;
 }
 

@@ -9,10 +9,10 @@
 // ANSI text), Init (a copy of the text, then Check(false)), the hash of a copy of the text that
 // Open keeps to tell a changed document. Make is Check(false) on the open document; Check(true) is
 // its line loop alone, with the key checks and the names; ClearNames empties what a check built
-// (Make pays it first, Close through Reset). Close is MT::Tavrin::Close: a copy of the text
-// (Text()), for an ANSI file the check that it is ASCII alone (AsciiLength; such a text is narrowed
-// as it is written) or else its conversion that also checks that the code page holds it
-// (ToAnsiExact), the write, Reset.
+// (Make pays it first, Close through Reset). Close is MT::Tavrin::Close after a Make: for an ANSI
+// file the check that the text is ASCII alone (AsciiLength; such a text is narrowed as it is
+// written) or else its conversion that also checks that the code page holds it (ToAnsiExact), the
+// save through a new file beside (written, flushed, renamed over the file), Reset.
 #include <windows.h>
 
 #include <algorithm>
@@ -116,6 +116,8 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   const Step close = Measure(runs, [&] {
     restore();
     tav.Open(path, L"[]", flag);
+    CsLock lock(tav.cs);
+    tav.Check(false);  // as Make: a changed document, which Close writes
   }, [&] { tav.Close(); });
 
   // The parts of Open, by the same members.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -81,6 +82,43 @@ void Tavrin::ReportDropped(const std::wstring& path) {
   Utils::MessageBoxTimeoutW(text.c_str(), L"MT::Tavrin::Open", kWarningType, kWarningTimeout);
 }
 
+// The bytes Close writes for a text, handed out part by part without a copy of the whole text:
+// the FF FE mark and the text as UTF-16LE; an ANSI text of ASCII alone narrowed into a small buffer
+// as it goes; any other ANSI text as converted.
+class SavedBytes {
+ public:
+  SavedBytes(const std::wstring& text, bool wide, bool ascii, const std::string& ansi)
+      : text_(text), ansi_(ansi), wide_(wide), ascii_(ascii) {}
+
+  unsigned __int64 Size() const {
+    return wide_ ? 2 + text_.size() * sizeof(wchar_t) : ascii_ ? text_.size() : ansi_.size();
+  }
+  // Calls take(const void* bytes, size_t count) for each part, in order.
+  template <typename F>
+  void Each(F&& take) const {
+    if (wide_) {
+      static const char mark[2] = {'\xFF', '\xFE'};
+      take(mark, sizeof(mark));
+      take(text_.data(), text_.size() * sizeof(wchar_t));
+    } else if (ascii_) {
+      // 64 KB: a larger buffer costs more in fresh pages than it saves in calls.
+      std::string part(std::min<size_t>(text_.size(), 1 << 16), '\0');
+      for (size_t at = 0; at < text_.size(); at += part.size()) {
+        const size_t n = std::min(part.size(), text_.size() - at);
+        Utils::FileScan::NarrowAscii(text_.data() + at, n, &part[0]);
+        take(part.data(), n);
+      }
+    } else {
+      take(ansi_.data(), ansi_.size());
+    }
+  }
+
+ private:
+  const std::wstring& text_;
+  const std::string& ansi_;
+  bool wide_, ascii_;
+};
+
 namespace {
 
 bool IsMissing(const std::wstring& path) {
@@ -89,16 +127,37 @@ bool IsMissing(const std::wstring& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// Writes an ASCII text from the start of the file as bytes, narrowed piece by piece into a small
-// buffer: no copy of the whole text is made.
-void WriteAscii(Utils::FileHdd& file, const std::wstring& text) {
-  std::string piece(1 << 18, '\0');
+// The ending of the file that Close writes beside the document's file and then puts in its place.
+constexpr const wchar_t* kSaveEnding = L".scrivo-tmp";
+// The attributes of the document's file that the file taking its place is created with.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Whether the open file holds exactly these bytes.
+bool Holds(Utils::FileHdd& file, const SavedBytes& bytes) {
+  if (file._Size64(file.hFile) != bytes.Size()) return false;
   file._SetPointer(file.hFile, FILE_BEGIN, 0);
-  for (size_t at = 0; at < text.size(); at += piece.size()) {
-    const size_t n = std::min(piece.size(), text.size() - at);
-    Utils::FileScan::NarrowAscii(text.data() + at, n, &piece[0]);
-    file._Write(file.hFile, piece.data(), n);
-  }
+  std::string block;
+  bool same = true;
+  bytes.Each([&](const void* data, size_t n) {
+    for (const char* p = static_cast<const char*>(data); same && n > 0;) {
+      const size_t k = std::min<size_t>(n, 1 << 20);
+      block.resize(k);
+      file._Read(file.hFile, &block[0], k);
+      same = std::memcmp(block.data(), p, k) == 0;
+      p += k;
+      n -= k;
+    }
+  });
+  return same;
+}
+
+// Gives the open file the length of the bytes and writes them over it from its start.
+void WriteInPlace(Utils::FileHdd& file, const SavedBytes& bytes) {
+  file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(bytes.Size()));
+  file.SetEndPhysical(file.hFile);
+  file._SetPointer(file.hFile, FILE_BEGIN, 0);
+  bytes.Each([&](const void* data, size_t n) { file._Write(file.hFile, data, n); });
 }
 
 // What an Open may create on disk: the file when it is missing and the folders missing above it.
@@ -176,6 +235,7 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
     throw;
   }
   nLoadedHash = Hash();
+  nOpenVersion = TextVersion();
   bLoaded = true;
   bAnsi = nCoding == 0;
   bOpenFailed = false;
@@ -214,6 +274,57 @@ void Tavrin::Load(const std::wstring& tags, const int flag) {
   Init(std::move(text), sOpenTags);
 }
 
+void Tavrin::Save(const SavedBytes& bytes) {
+  const std::wstring path = file.GetPath();
+  const std::wstring temp = path + kSaveEnding;
+  FILE_BASIC_INFO info;
+  SetLastError(0);
+  if (!GetFileInformationByHandleEx(file.hFile, FileBasicInfo, &info, sizeof(info)))
+    SCRIVO_THROW(L"", L"Документ не записан: не получены атрибуты файла. Файл не изменён и остаётся открытым:\r\n\"" +
+                             path + L"\"",
+                 true);
+  // A file that a Close ended part-way left goes first: written over, it would keep its attributes.
+  DeleteFileW(temp.c_str());
+  const DWORD attributes = info.FileAttributes & kKeptAttributes;
+  SetLastError(0);
+  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_ACCESS_DENIED) return WriteInPlace(file, bytes);
+    SCRIVO_THROW(L"", L"Документ не записан: не создан временный файл\r\n\"" + temp +
+                             L"\"\r\nФайл не изменён и остаётся открытым:\r\n\"" + path + L"\"",
+                 true);
+  }
+  Utils::FileHdd out;  // bound to the handle alone: its reports name the new file
+  out.sPath = temp;
+  out.hFile = handle;
+  try {
+    bytes.Each([&](const void* data, size_t n) { out._Write(out.hFile, data, n); });
+    out.Flush(out.hFile);
+    out._Close(out.hFile);
+    out.hFile = nullptr;
+  } catch (const std::wstring&) {
+    if (out.hFile) CloseHandle(out.hFile);
+    out.hFile = nullptr;
+    DeleteFileW(temp.c_str());
+    throw;
+  }
+  // A file open without delete sharing cannot be replaced: the document's own handle goes first.
+  CloseFile();
+  SetLastError(0);
+  if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+  const DWORD error = GetLastError();
+  DeleteFileW(temp.c_str());
+  try {
+    file.Create(OPEN_EXISTING);
+  } catch (const std::wstring&) {
+  }
+  Utils::Error::ThrowKept(error, SCRIVO_PLACE(L""),
+                          L"Документ не записан: файл не заменён записанным рядом временным файлом. Файл не "
+                          L"изменён и остаётся открытым:\r\n\"" + path + L"\"",
+                          true);
+}
+
 void Tavrin::Close() {
   CsLock lock(&csBinding);
   if (!bLoaded && bHeld) {
@@ -238,19 +349,12 @@ void Tavrin::Close() {
                      file.GetPath() + L"\"\r\n" +
                      Utils::CodingStr::UnmappedMessage(text, Utils::CodingStr::FirstUnmapped(text)),
                  false);
-  // The file takes the length of the new text, then the text overwrites it from the start: what it
-  // holds already is not thrown away first, so an unchanged file is only written over.
-  const unsigned __int64 size = nCoding != 0 ? 2 + text.size() * sizeof(wchar_t) : ascii ? text.size() : ansi.size();
-  file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(size));
-  file.SetEndPhysical(file.hFile);
-  if (nCoding != 0) {
-    file.WriteBOM();  // FF FE, then the text as it is
-    file._Write(file.hFile, text.data(), text.size() * sizeof(wchar_t));
-  } else if (ascii) {
-    WriteAscii(file, text);
-  } else {
-    file.WriteAtBegin(ansi.data(), ansi.size());
-  }
+  // A document unchanged since its Open whose bytes the file holds already leaves the file alone.
+  const SavedBytes bytes(text, nCoding != 0, ascii, ansi);
+  if (TextVersion() != nOpenVersion || !Holds(file, bytes))
+    Save(bytes);
+  else
+    DeleteFileW((file.GetPath() + kSaveEnding).c_str());  // the file of a Close that was ended part-way
   CloseFile();
   bLoaded = false;
   bAnsi = false;

@@ -29,6 +29,9 @@ namespace MT {
     return Values::Name(*this, std::forward<A>(args)...);    \
   }
 
+// The bytes Close writes for the document's text.
+class SavedBytes;
+
 // Prefix of the per-file mutex name; other processes build the same name.
 inline constexpr const wchar_t* kMutexPrefix = L"class MT::TAV_RIN<0>_";
 
@@ -45,7 +48,8 @@ class Tavrin : public Utils::Tavrin {
   // a NUL is refused. An Open that fails leaves the disk as it found it; a changed document that
   // it drops unsaved is reported.
   void Open(const std::wstring& name, const std::wstring& tags, const int flag);
-  // Writes the text back when the last Open read it in full, then lets the file go.
+  // Writes the text back (Save) when the last Open read it in full, unless the document is unchanged
+  // since that Open and the file holds its bytes already; then lets the file go.
   void Close();
   // Deletes the file of the last Open once it is closed; after a failed Open it refuses.
   void Delete();
@@ -108,6 +112,11 @@ class Tavrin : public Utils::Tavrin {
   void ReportDropped(const std::wstring& path);
   // Reads the opened file and hands its text to the engine.
   void Load(const std::wstring& tags, const int flag);
+  // Writes the bytes into a file beside the open one (its name with ".scrivo-tmp", created with its
+  // attributes), flushed to disk, closes the open file and renames the new one over it in one step.
+  // A failure on the way leaves the open file as it was, and open again. Where the folder takes no
+  // new file, writes over the open file instead.
+  void Save(const SavedBytes& bytes);
 
   int nCoding = -1;
   std::wstring sOpenTags;
@@ -120,6 +129,7 @@ class Tavrin : public Utils::Tavrin {
   bool bOpenFailed = false;         // the last Open failed: Delete has no file to delete
   std::atomic<bool> bAnsi{false};   // the held document is saved in the ANSI code page
   std::size_t nLoadedHash = 0;      // hash of the text as the last successful Open left it
+  unsigned long long nOpenVersion = 0;  // the engine's text version as the last successful Open left it
   std::wstring sLastOpened;  // path of the last successful Open
   Utils::Sync::CriticalSection csBinding;
 };

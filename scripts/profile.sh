@@ -123,8 +123,8 @@ PHASES = [
     ("comment pairing", ["FindPair"]),
     ("text copy + hash (TextHash)", ["TextHash", "_Hash_bytes"]),
     ("ANSI check (FirstUnmapped)", ["FirstUnmapped"]),
-    ("text copy + conversion + write", ["ToAnsi", "WriteAscii", "SetEndPhysical", "FileHdd::_Write", "WriteAtBegin", "WriteBOM",
-                                        "MT::Tavrin::Close"]),
+    ("text copy + conversion + write", ["ToAnsi", "SavedBytes", "SetEndPhysical", "FileHdd::_Write", "FileHdd::Flush",
+                                        "MT::Tavrin::Save", "MT::Tavrin::Close"]),
     ("file read + conversion + copies", ["AnsiToUnicode", "ReadString", "MT::Tavrin::Open",
                                          "MT::Tavrin::Load", "Tavrin::Init"]),
 ]

@@ -7,65 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "support/Host.h"
+#include "support/HostTerminal.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
 
 using TestSupport::Ansi;
 using TestSupport::AnsiHolds;
 using TestSupport::Exists;
+using TestSupport::Host;
 using TestSupport::ReadBytes;
-using TestSupport::TempDir;
+using TestSupport::Terminal;
 using TestSupport::Utf8;
 using TestSupport::Wide;
 using TestSupport::WriteBytes;
 
 namespace {
-
-// A host program run in the terminal folder with the DLL and its steps.
-class Host {
- public:
-  Host(const std::wstring& exe, const std::wstring& dll, const std::vector<std::wstring>& steps)
-      : process_(exe, Arguments(dll, steps), exe.substr(0, exe.rfind(L'\\'))) {}
-  // True when the program has ended within `ms`.
-  bool Ended(DWORD ms) { return process_.Ended(ms); }
-  // Ends the program from outside, as a crash or the task manager would.
-  void Kill() { process_.Wait(0); }
-  // Everything the program wrote; waits for its end (at most a minute), which must be a success.
-  std::string Output() {
-    const std::string out = process_.ReadAll();
-    EXPECT_EQ(process_.Wait(60000), 0) << out;
-    return out;
-  }
-
- private:
-  static std::wstring Arguments(const std::wstring& dll, const std::vector<std::wstring>& steps) {
-    std::wstring arguments = L"\"" + dll + L"\"";
-    for (const std::wstring& s : steps) arguments += L" \"" + s + L"\"";
-    return arguments;
-  }
-  TestSupport::HostProcess process_;
-};
-
-// A temporary terminal folder: the host under the terminal's name, the DLL in its Libraries folder.
-class Terminal {
- public:
-  Terminal(const std::wstring& exeName, const std::wstring& mql) {
-    root = dir.Path() + L"\\";
-    exe = root + exeName;
-    files = root + mql + L"\\Files\\";
-    dll = root + mql + L"\\Libraries\\Scrivo.dll";
-    CreateDirectoryW((root + mql).c_str(), nullptr);
-    CreateDirectoryW((root + mql + L"\\Libraries").c_str(), nullptr);
-    CreateDirectoryW((root + mql + L"\\Files").c_str(), nullptr);
-    EXPECT_TRUE(CopyFileW(TestSupport::HostPath(L"scrivo_host").c_str(), exe.c_str(), FALSE));
-    EXPECT_TRUE(CopyFileW(TestSupport::DllPath().c_str(), dll.c_str(), FALSE));
-  }
-  std::string Run(const std::vector<std::wstring>& steps) { return Host(exe, dll, steps).Output(); }
-
-  TempDir dir;
-  std::wstring root, exe, files, dll;
-};
 
 // A file or folder below the files folder; no bytes: it does not exist (folders: see `folders`).
 struct OnDisk {

@@ -292,6 +292,7 @@ TEST(FileHdd, EmptyTransfersAndMissingHandles) {
       {"truncate", [&] { closed.Truncate(); }, L"_Size64("},
       {"mark", [&] { closed.WriteBOM(); }, L"_SetPointer("},
       {"end", [&] { closed.SetEndPhysical(closed.hFile); }, L"SetEndPhysical("},
+      {"flush", [&] { closed.Flush(closed.hFile); }, L"Flush("},
   };
   for (const Case& c : cases) {
     const std::wstring report = Thrown(c.call);

@@ -276,6 +276,13 @@ void FileHdd::SetEndPhysical(void* handle) {
     SCRIVO_THROW(L"", L"Не зафиксирован физический размер файла:\r\n\"" + sPath + L"\"", true);
 }
 
+void FileHdd::Flush(void* handle) {
+  FileLock lock(cs);
+  CheckHandle(SCRIVO_WHERE, handle);
+  SetLastError(0);
+  if (!FlushFileBuffers(handle)) SCRIVO_THROW(L"", L"Данные файла не записаны на диск:\r\n\"" + sPath + L"\"", true);
+}
+
 void FileHdd::Truncate() {
   FileLock lock(cs);
   if (_Size64(hFile) != 0) {

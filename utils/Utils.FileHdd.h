@@ -1,5 +1,5 @@
 #pragma once
-// A file on a local disk bound to a path: open, read, write, seek, size, truncate,
+// A file on a local disk bound to a path: open, read, write, flush, seek, size, truncate,
 // byte-order mark, deletion through the shell.
 #include <windows.h>
 
@@ -58,6 +58,8 @@ class FileHdd : public FileOperation<void*>, public virtual Smart::Base {
   unsigned __int64 _Size64(void* handle);
   void CheckHandle(const std::wstring& caller, void* handle) const;
   void SetEndPhysical(void* handle);
+  // Has the system write what the handle wrote through to the disk.
+  void Flush(void* handle);
   void Truncate();
   void WriteAtBegin(const void* buffer, unsigned __int64 count);
   void WriteBOM();

@@ -75,6 +75,11 @@ class Tavrin : public virtual Smart::Base {
   std::wstring Text();
   // std::hash of the document text, without a copy of it.
   std::size_t Hash();
+  // A number that moves with every change of the text.
+  unsigned long long TextVersion() {
+    Sync::Lock<Sync::CriticalSection> lock(cs);
+    return nTextVersion;
+  }
 
   // --- Tag pairs ------------------------------------------------------------------------------
 

@@ -92,6 +92,13 @@ F Get(const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(p));
 }
 
+long long Microseconds() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return now.QuadPart / frequency.QuadPart * 1000000 + now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
 std::vector<std::wstring> Fields(const std::wstring& step) {
   std::vector<std::wstring> f;
   size_t start = 0;
@@ -154,6 +161,17 @@ bool Run(const std::vector<std::wstring>& f) {
     Out(cmd);
   } else if (cmd == "SetKeyStringW") {
     Get<void (*)(const wchar_t*, const wchar_t*)>("ScrivoSetKeyStringW")(arg(1).c_str(), arg(2).c_str());
+    Out(cmd);
+  } else if (cmd == "Clock") {  // the performance counter, in microseconds
+    Out(cmd + "=" + std::to_string(Microseconds()));
+  } else if (cmd == "KillAfter") {  // ends this process abruptly once the microseconds have passed
+    static long long due = 0;
+    due = Microseconds() + num(1);
+    CloseHandle(CreateThread(nullptr, 0, [](void*) -> DWORD {
+      while (Microseconds() < due) YieldProcessor();
+      TerminateProcess(GetCurrentProcess(), 9);
+      return 0;
+    }, nullptr, 0, nullptr));
     Out(cmd);
   } else if (cmd == "Signal") {  // sets a named manual-reset event
     HANDLE e = CreateEventW(nullptr, TRUE, FALSE, arg(1).c_str());

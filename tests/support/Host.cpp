@@ -28,6 +28,13 @@ std::wstring HostPath(const std::wstring& hostName) {
 }
 
 HostProcess::HostProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder) {
+  // A program inherits every inheritable handle of this process: the output end of another thread's
+  // starting program must not be among them, or that program's output would not end with it.
+  static SRWLOCK starting = SRWLOCK_INIT;
+  AcquireSRWLockExclusive(&starting);
+  struct Release {
+    ~Release() { ReleaseSRWLockExclusive(&starting); }
+  } release;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe failed");

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -30,16 +29,36 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(std::filesystem::path(path_), ec);
 }
 
+// The handles are not inheritable: a program that another thread starts meanwhile holds none of them.
 std::string ReadBytes(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::string();
+  std::string bytes;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(h, &size)) bytes.resize(static_cast<size_t>(size.QuadPart));
+  DWORD got = 0;
+  for (size_t at = 0; at < bytes.size(); at += got)
+    if (!ReadFile(h, &bytes[at], static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 30)), &got, nullptr) ||
+        got == 0) {
+      bytes.resize(at);
+      break;
+    }
+  CloseHandle(h);
+  return bytes;
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD put = 0;
+  for (size_t at = 0; at < bytes.size(); at += put)
+    if (!WriteFile(h, bytes.data() + at, static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 30)), &put,
+                   nullptr) ||
+        put == 0)
+      break;
+  CloseHandle(h);
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -1,0 +1,297 @@
+// Close through the DLL, in a terminal folder: the new text goes into a file beside the document's,
+// flushed, which then takes the document's place in one step. A process ended at any moment of Close
+// leaves the old file or the new one, whole; an unchanged document leaves the file alone.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/HostTerminal.h"
+#include "support/Reports.h"
+#include "support/TempDir.h"
+
+using TestSupport::Ansi;
+using TestSupport::AnsiHolds;
+using TestSupport::Host;
+using TestSupport::ReadBytes;
+using TestSupport::Terminal;
+using TestSupport::Utf8;
+using TestSupport::Wide;
+using TestSupport::WriteBytes;
+
+namespace {
+
+const wchar_t* const kTemp = L".scrivo-tmp";  // the ending of the file Close writes first
+
+// The bytes of a text as a document of that flag holds them.
+std::string FileBytes(const std::wstring& text, int flag) { return flag ? Wide(text) : Ansi(text); }
+
+std::wstring Flag(int flag) { return std::to_wstring(flag); }
+
+// The names in a folder, "." and ".." left out, sorted.
+std::vector<std::wstring> Names(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned long long WriteTime(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+         data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Sets the file's last-write time to a day long past, so that any write shows.
+void SetOldWriteTime(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  SYSTEMTIME day = {};
+  day.wYear = 2001;
+  day.wMonth = 2;
+  day.wDay = 3;
+  FILETIME time;
+  SystemTimeToFileTime(&day, &time);
+  EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &time));
+  CloseHandle(h);
+}
+
+std::wstring UniqueName(const wchar_t* what) {
+  static LONG counter = 0;
+  return std::wstring(L"scrivo-close-") + what + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(InterlockedIncrement(&counter));
+}
+
+}  // namespace
+
+// A Close of a document unchanged since its Open writes nothing when the file holds its bytes: the
+// file keeps its bytes and its last-write time. Open's normalisation is a change the file lacks.
+TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
+  std::wstring letter;  // beyond ASCII, in the ANSI code page: the converted way of writing
+  for (const wchar_t* c : {L"\xE9", L"\x0416", L"\x03A9", L"\x65E5"})
+    if (letter.empty() && AnsiHolds(c)) letter = c;
+  ASSERT_FALSE(letter.empty()) << "the ANSI code page " << GetACP() << " holds none of the letters";
+  struct Row {
+    const char* what;
+    int flag;
+    std::string before;
+    std::vector<std::wstring> steps;  // after the Open
+    std::string after;                // the file's bytes after Close
+    bool written;
+  };
+  const std::wstring text = L"// t\r\n[S]\r\nk=1\r\n[End]\r\n";
+  const std::wstring beyond = L"// " + letter + L"\r\nk=1\r\n";
+  const std::vector<Row> rows = {
+      {"UTF-16", 1, Wide(text), {L"SectionsW|", L"TextW"}, Wide(text), false},
+      {"ANSI of ASCII alone", 0, Ansi(text), {L"IsSectionW|S", L"KeysW|"}, Ansi(text), false},
+      {"ANSI beyond ASCII", 0, Ansi(beyond), {L"TextA"}, Ansi(beyond), false},
+      {"a mark alone", 1, "\xFF\xFE", {}, "\xFF\xFE", false},
+      {"an empty ANSI file", 0, "", {}, "", false},
+      {"LF line ends become CR LF", 0, "[S]\nk=1\n", {}, "[S]\r\nk=1\r\n", true},
+      {"an empty UTF-16 file gets its mark", 1, "", {}, "\xFF\xFE", true},
+      {"a value changed and changed back", 1, Wide(text),
+       {L"SectionOpenW|S", L"SetKeyStringW|k|2", L"SetKeyStringW|k|1"}, Wide(text), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    WriteBytes(doc, row.before);
+    SetOldWriteTime(doc);
+    const unsigned long long before = WriteTime(doc);
+    std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|" + Flag(row.flag)};
+    steps.insert(steps.end(), row.steps.begin(), row.steps.end());
+    steps.push_back(L"Close");
+    const std::string out = t.Run(steps);
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), row.after);
+    if (row.written)
+      EXPECT_NE(WriteTime(doc), before);
+    else
+      EXPECT_EQ(WriteTime(doc), before);
+    EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
+  }
+}
+
+// What a Close ended part-way left beside the file goes with the next Close of that file, changed
+// or not, also when its attributes differ from the file's; nothing but the document's file remains.
+TEST(DllClose, TheNextCloseRemovesWhatAnEndedCloseLeft) {
+  for (const bool changed : {true, false})
+    for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
+      SCOPED_TRACE(std::string(changed ? "changed, " : "unchanged, ") + std::to_string(attributes));
+      Terminal t(L"terminal64.exe", L"MQL5");
+      WriteBytes(t.files + L"doc.ini", Wide(L"k=1\r\n"));
+      const std::wstring left = t.files + L"doc.ini" + kTemp;
+      WriteBytes(left, Wide(L"k=2\r\nkey"));  // part of a text
+      ASSERT_TRUE(SetFileAttributesW(left.c_str(), attributes));
+      WriteBytes(t.files + L"other.ini", "x=1\r\n");
+      std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|1"};
+      if (changed) steps.push_back(L"SetKeyStringW|k|3");
+      steps.push_back(L"Close");
+      const std::string out = t.Run(steps);
+      EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+      EXPECT_EQ(ReadBytes(t.files + L"doc.ini"), Wide(changed ? L"k=3\r\n" : L"k=1\r\n"));
+      EXPECT_EQ(GetFileAttributesW((t.files + L"doc.ini").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+      EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"doc.ini", L"other.ini"}));
+    }
+}
+
+// The file that takes the document's place keeps the attributes of the one it replaces.
+TEST(DllClose, TheFileKeepsItsAttributes) {
+  for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                                 DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+    SCOPED_TRACE(attributes);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    WriteBytes(doc, Wide(L"k=1\r\n"));
+    ASSERT_TRUE(SetFileAttributesW(doc.c_str(), attributes));
+    const DWORD before = GetFileAttributesW(doc.c_str());
+    ASSERT_EQ(before & attributes, attributes) << "the file system keeps no such attribute";
+    t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
+    EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+    EXPECT_EQ(GetFileAttributesW(doc.c_str()), before);
+  }
+}
+
+// Where no file can be made beside the document's (here a folder holds the name), Close writes the
+// file in place.
+TEST(DllClose, WithoutRoomForANewFileCloseWritesInPlace) {
+  for (const std::wstring value : {L"1234567890", L"1"}) {  // the text grows, shrinks
+    SCOPED_TRACE(Utf8(value));
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    WriteBytes(doc, Wide(L"k=12345\r\n"));
+    ASSERT_TRUE(CreateDirectoryW((doc + kTemp).c_str(), nullptr));
+    const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|" + value, L"Close"});
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), Wide(L"k=" + value + L"\r\n"));
+    EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"doc.ini", std::wstring(L"doc.ini") + kTemp}));
+  }
+}
+
+// A file that another program holds open without letting it be deleted cannot be replaced: Close
+// reports, the file stays as it was, nothing is left beside it, and the document stays open for a
+// later Close.
+TEST(DllClose, AReplaceRefusedLeavesTheOldFileAndTheDocumentOpen) {
+  Terminal t(L"terminal64.exe", L"MQL5");
+  const std::wstring doc = t.files + L"doc.ini";
+  WriteBytes(doc, Wide(L"k=1\r\n"));
+  const std::wstring opened = UniqueName(L"opened"), held = UniqueName(L"held"), failed = UniqueName(L"failed"),
+                     released = UniqueName(L"released");
+  HANDLE events[4];
+  int i = 0;
+  for (const std::wstring* name : {&opened, &held, &failed, &released})
+    events[i++] = CreateEventW(nullptr, TRUE, FALSE, name->c_str());
+  Host host(t.exe, t.dll,
+            {L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Signal|" + opened, L"Wait|" + held, L"Close",
+             L"Size", L"Signal|" + failed, L"Wait|" + released, L"Close"});
+  ASSERT_EQ(WaitForSingleObject(events[0], 60000), WAIT_OBJECT_0);
+  HANDLE reader = CreateFileW(doc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  SetEvent(events[1]);
+  EXPECT_EQ(WaitForSingleObject(events[2], 60000), WAIT_OBJECT_0);
+  EXPECT_EQ(ReadBytes(doc), Wide(L"k=1\r\n"));
+  EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
+  CloseHandle(reader);
+  SetEvent(events[3]);
+  const std::string out = host.Output();
+  const size_t box = out.find("Box=");
+  EXPECT_NE(box, std::string::npos) << out;
+  EXPECT_LT(box, out.find("Close")) << out;
+  EXPECT_NE(out.find(Utf8(L"Файл не изменён и остаётся открытым")), std::string::npos) << out;
+  EXPECT_NE(out.find("Size=" + std::to_string(Wide(L"k=1\r\n").size())), std::string::npos) << out;
+  EXPECT_EQ(out.find("Box=", box + 1), std::string::npos) << "the second Close writes\n" << out;
+  EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+  EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
+  for (HANDLE e : events) CloseHandle(e);
+}
+
+namespace {
+
+// The file's bytes after a host opened `doc.ini`, wrote `value` into the key "k" of its section S0,
+// started the thread that ends it after `delayUs` microseconds (< 0: none) and called Close;
+// `closeUs` gets Close's time when the host lived through it.
+std::string CloseEndedAfter(const Terminal& t, int flag, const std::wstring& value, long long delayUs,
+                            long long* closeUs) {
+  std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S0",
+                                     L"SetKeyStringW|k|" + value};
+  if (delayUs >= 0) steps.push_back(L"KillAfter|" + std::to_wstring(delayUs));
+  steps.insert(steps.end(), {L"Clock", L"Close", L"Clock"});
+  int code = 0;
+  const std::string out = Host(t.exe, t.dll, steps).Output(&code);
+  const size_t first = out.find("Clock="), second = out.find("Clock=", first + 1);
+  if (closeUs && second != std::string::npos)
+    *closeUs = std::stoll(out.substr(second + 6)) - std::stoll(out.substr(first + 6));
+  return ReadBytes(t.files + L"doc.ini");
+}
+
+}  // namespace
+
+// A process ended at any moment of Close leaves the old file or the new one, whole: a large document
+// whose first key grows or shrinks (so that every byte after it moves), in both encodings, ended at a
+// dozen moments from the start of Close to past its end.
+TEST(DllClose, AProcessEndedDuringCloseLeavesTheOldFileOrTheNewOne) {
+  struct Case {
+    const char* what;
+    int flag;
+    size_t before, after;  // lengths of the value of "k"
+  };
+  const Case cases[] = {{"UTF-16, grows", 1, 4, 3000},
+                        {"UTF-16, shrinks", 1, 3000, 4},
+                        {"ANSI, grows", 0, 4, 3000},
+                        {"ANSI, shrinks", 0, 3000, 4}};
+  // About 12 million characters: "k" first in section S0, then sections of 20 numbered keys.
+  std::wstring body;
+  for (size_t i = 0; body.size() < (12u << 20); ++i)
+    body += (i % 20 || !i ? L"" : L"[S" + std::to_wstring(i / 20) + L"]\r\n") + L"key" + std::to_wstring(i) + L"=" +
+            std::to_wstring(i * 7919) + L"\r\n";
+  // The cases run side by side, each in a terminal folder of its own; each end is checked after all.
+  struct Outcome {
+    bool saved = false;  // Close without an end saved the new file
+    long long closeUs = 0;
+    std::string delays, ends;  // per delay: 'o' the old file, 'n' the new one, 'x' neither
+  };
+  std::vector<Outcome> outcomes(std::size(cases));
+  std::vector<std::thread> runs;
+  for (size_t c = 0; c < std::size(cases); ++c)
+    runs.emplace_back([&, c] {
+      const Case& k = cases[c];
+      Outcome& o = outcomes[c];
+      Terminal t(L"terminal64.exe", L"MQL5");
+      const std::wstring before(k.before, L'7'), after(k.after, L'8');
+      const std::string oldBytes = FileBytes(L"[S0]\r\nk=" + before + L"\r\n" + body, k.flag);
+      const std::string newBytes = FileBytes(L"[S0]\r\nk=" + after + L"\r\n" + body, k.flag);
+      WriteBytes(t.files + L"doc.ini", oldBytes);
+      o.saved = CloseEndedAfter(t, k.flag, after, -1, &o.closeUs) == newBytes;
+      // Twelve moments: Close's start, each tenth of its time, and twice its time.
+      for (int p = 0; p <= 11 && o.saved; ++p) {
+        const long long delay = o.closeUs * (p <= 10 ? p : 20) / 10;
+        WriteBytes(t.files + L"doc.ini", oldBytes);
+        const std::string left = CloseEndedAfter(t, k.flag, after, delay, nullptr);
+        o.delays += " " + std::to_string(delay);
+        o.ends += left == oldBytes ? 'o' : left == newBytes ? 'n' : 'x';
+      }
+    });
+  for (std::thread& r : runs) r.join();
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].what);
+    const Outcome& o = outcomes[c];
+    EXPECT_TRUE(o.saved) << "Close without an end saves the new file";
+    EXPECT_EQ(o.ends.find('x'), std::string::npos)
+        << "Close took " << o.closeUs << " us; ends at" << o.delays << " us: " << o.ends;
+    EXPECT_NE(o.ends.find('o'), std::string::npos) << "some end came before the file was replaced: " << o.ends;
+  }
+}

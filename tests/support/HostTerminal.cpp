@@ -1,0 +1,46 @@
+#include "support/HostTerminal.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace TestSupport {
+
+namespace {
+
+std::wstring Arguments(const std::wstring& dll, const std::vector<std::wstring>& steps) {
+  std::wstring arguments = L"\"" + dll + L"\"";
+  for (const std::wstring& s : steps) arguments += L" \"" + s + L"\"";
+  return arguments;
+}
+
+}  // namespace
+
+Host::Host(const std::wstring& exe, const std::wstring& dll, const std::vector<std::wstring>& steps)
+    : process_(exe, Arguments(dll, steps), exe.substr(0, exe.rfind(L'\\'))) {}
+
+std::string Host::Output() {
+  int code = 0;
+  const std::string out = Output(&code);
+  EXPECT_EQ(code, 0) << out;
+  return out;
+}
+
+std::string Host::Output(int* exitCode) {
+  const std::string out = process_.ReadAll();
+  *exitCode = process_.Wait(60000);
+  return out;
+}
+
+Terminal::Terminal(const std::wstring& exeName, const std::wstring& mql) {
+  root = dir.Path() + L"\\";
+  exe = root + exeName;
+  files = root + mql + L"\\Files\\";
+  dll = root + mql + L"\\Libraries\\Scrivo.dll";
+  CreateDirectoryW((root + mql).c_str(), nullptr);
+  CreateDirectoryW((root + mql + L"\\Libraries").c_str(), nullptr);
+  CreateDirectoryW((root + mql + L"\\Files").c_str(), nullptr);
+  EXPECT_TRUE(CopyFileW(HostPath(L"scrivo_host").c_str(), exe.c_str(), FALSE));
+  EXPECT_TRUE(CopyFileW(DllPath().c_str(), dll.c_str(), FALSE));
+}
+
+}  // namespace TestSupport

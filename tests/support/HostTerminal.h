@@ -1,0 +1,42 @@
+#pragma once
+// A temporary terminal folder around the host program tests/host/scrivo_host.cpp: the host under the
+// terminal's executable name, the built DLL in its Libraries folder, and runs of the host there.
+//
+//   TestSupport::Terminal t(L"terminal64.exe", L"MQL5");
+//   std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"Close"});   // what the host printed
+#include <string>
+#include <vector>
+
+#include "support/Host.h"
+#include "support/TempDir.h"
+
+namespace TestSupport {
+
+// A host program run in the terminal folder with the DLL and its steps.
+class Host {
+ public:
+  Host(const std::wstring& exe, const std::wstring& dll, const std::vector<std::wstring>& steps);
+  // True when the program has ended within `ms`.
+  bool Ended(unsigned long ms) { return process_.Ended(ms); }
+  // Ends the program from outside, as a crash or the task manager would.
+  void Kill() { process_.Wait(0); }
+  // Everything the program wrote; waits for its end (at most a minute), which must be a success.
+  std::string Output();
+  // Everything the program wrote and its exit code (-1: it did not end within a minute).
+  std::string Output(int* exitCode);
+
+ private:
+  HostProcess process_;
+};
+
+// A temporary terminal folder: the host under the terminal's name, the DLL in its Libraries folder.
+class Terminal {
+ public:
+  Terminal(const std::wstring& exeName, const std::wstring& mql);
+  std::string Run(const std::vector<std::wstring>& steps) { return Host(exe, dll, steps).Output(); }
+
+  TempDir dir;
+  std::wstring root, exe, files, dll;
+};
+
+}  // namespace TestSupport
