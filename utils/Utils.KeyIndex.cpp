@@ -1,6 +1,7 @@
 #include "utils/Utils.KeyIndex.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "utils/Utils.Lines.h"
@@ -13,7 +14,7 @@ void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_
   openBlock_ = false;
   headers_.clear();
   names_.clear();
-  keyLines_.clear();
+  keyStart_.clear();
   lastKeyStart_ = 0;
   keys_.Clear();
   tagged_ = tagged;
@@ -57,9 +58,9 @@ void KeyIndex::Edited(size_t at, size_t n, size_t add) {
   auto h = std::lower_bound(headers_.begin(), headers_.end(), from,
                             [](const HeaderLine& l, size_t v) { return l.start < v; });
   for (; h != headers_.end(); ++h) h->start += delta;
-  if (keyLines_.empty() || lastKeyStart_ < from) return;
-  for (KeyLine& k : keyLines_)
-    if (k.start >= from) k.start += delta;
+  if (keyStart_.empty() || lastKeyStart_ < from) return;
+  for (size_t& k : keyStart_)
+    if (k >= from) k += delta;
   lastKeyStart_ += delta;
 }
 
@@ -72,17 +73,10 @@ void KeyIndex::AddHeader(size_t start, std::wstring_view name) {
 void KeyIndex::AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) {
   const unsigned hash = NameHash(section, key);
   bool found;
-  const size_t slot = keys_.Find(
-      hash,
-      [&](unsigned k) {
-        const KeyLine& l = keyLines_[k];
-        return l.section == section && text.compare(l.start, key.size(), key.data(), key.size()) == 0 &&
-               text[l.start + key.size()] == L'=';
-      },
-      found);
+  const size_t slot = keys_.Find(hash, [&](unsigned k) { return Is(text, keyStart_[k], section, key); }, found);
   if (found) return;  // a later line of a key counts for nothing
-  keys_.Put(slot, hash, static_cast<unsigned>(keyLines_.size()));
-  keyLines_.push_back({start, section});
+  keys_.Put(slot, hash, static_cast<unsigned>(keyStart_.size()));
+  keyStart_.push_back(start);
   lastKeyStart_ = std::max(lastKeyStart_, start);
 }
 
@@ -93,21 +87,28 @@ size_t KeyIndex::Header(const std::wstring& name) const {
 
 size_t KeyIndex::Find(const std::wstring& text, unsigned section, std::wstring_view key) const {
   bool found;
-  const size_t slot = keys_.Find(
-      NameHash(section, key),
-      [&](unsigned k) {
-        const size_t s = keyLines_[k].start;
-        return keyLines_[k].section == section && s + key.size() < text.size() && text[s + key.size()] == L'=' &&
-               text.compare(s, key.size(), key.data(), key.size()) == 0;
-      },
-      found);
-  return found ? keyLines_[keys_.Number(slot)].start : npos;
+  const size_t slot =
+      keys_.Find(NameHash(section, key), [&](unsigned k) { return Is(text, keyStart_[k], section, key); }, found);
+  return found ? keyStart_[keys_.Number(slot)] : npos;
+}
+
+bool KeyIndex::Is(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) const {
+  if (start + key.size() >= text.size() || text[start + key.size()] != L'=' ||
+      text.compare(start, key.size(), key.data(), key.size()) != 0)
+    return false;
+  if (section == 0) {  // before the first header line, or after an End line
+    const auto h = std::upper_bound(headers_.begin(), headers_.end(), start,
+                                    [](size_t v, const HeaderLine& l) { return v < l.start; });
+    return h == headers_.begin() || std::prev(h)->isEnd;
+  }
+  const size_t h = section - 1;
+  return h < headers_.size() && headers_[h].start < start &&
+         (h + 1 == headers_.size() || start < headers_[h + 1].start);
 }
 
 bool KeyIndex::operator==(const KeyIndex& other) const {
   auto lines = [](const KeyIndex& x) {
-    std::vector<std::pair<size_t, unsigned>> v;
-    for (const KeyLine& k : x.keyLines_) v.emplace_back(k.start, k.section);
+    std::vector<size_t> v = x.keyStart_;
     std::sort(v.begin(), v.end());
     return v;
   };

@@ -71,11 +71,11 @@ class KeyIndex {
   bool openBlock_ = false;
   std::vector<HeaderLine> headers_;                 // in text order
   std::unordered_map<std::wstring, size_t> names_;  // section name -> its first header line
-  struct KeyLine {
-    size_t start;
-    unsigned section;
-  };
-  std::vector<KeyLine> keyLines_;  // by number, in the order added
+  // Whether the line at `start` is a key line of `key` in section `section`: the section is told by
+  // where the line stands among the header lines, so that an entry needs no more than its start.
+  bool Is(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) const;
+
+  std::vector<size_t> keyStart_;  // the key lines' starts, by number in the order added
   size_t lastKeyStart_ = 0;  // the largest start: edits after it move no key line
   NameTable keys_;           // (section, key) -> number
 };
