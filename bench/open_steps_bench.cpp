@@ -158,7 +158,6 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   std::wstring copy;
   const Step textCopy = Measure(runs, [&] { std::wstring().swap(copy); }, [&] { copy = text; });
   const Step textHash = Measure(runs, [] {}, [&] { std::hash<std::wstring>{}(engine.Text()); });
-  const Step textOut = Measure(runs, [] {}, [&] { engine.Text(); });
   const Step asciiCheck = flag ? Step() : Measure(runs, [] {}, [&] {
     Utils::FileScan::AsciiLength(text.data(), text.size());
   });
@@ -183,7 +182,6 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   Print("  Check(true): the line loop alone", checkTrue, mb, doc.lines);
   Print("  ClearNames: freeing the names", clearNames, mb, doc.lines);
   Print("Close", close, mb, doc.lines);
-  Print("  copy of the text (Text())", textOut, mb, doc.lines);
   if (!flag) Print("  AsciiLength (is the text ASCII alone)", asciiCheck, mb, doc.lines);
   if (!flag) Print("  ToAnsiExact (for a text beyond ASCII)", toAnsi, mb, doc.lines);
   if (!flag) Print("    WideCharToMultiByte alone, one call", toNarrow, mb, doc.lines);
