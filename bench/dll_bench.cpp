@@ -31,11 +31,14 @@
 #include <vector>
 
 #include "BenchDocuments.h"
+#include "TerminalCalls.h"
 #include "support/Host.h"
 #include "support/TempDir.h"
 #include "support/TerminalFolder.h"
 
 namespace {
+
+using TerminalCalls::Export;
 
 using BenchDocuments::Shape;
 
@@ -54,16 +57,6 @@ void Memory(double& workingSetMB, double& peakMB) {
   GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
   workingSetMB = c.WorkingSetSize / 1048576.0;
   peakMB = c.PeakWorkingSetSize / 1048576.0;
-}
-
-template <class F>
-F Export(HMODULE dll, const char* name) {
-  FARPROC p = GetProcAddress(dll, name);
-  if (!p) {
-    std::printf("missing export %s\n", name);
-    ExitProcess(3);
-  }
-  return reinterpret_cast<F>(reinterpret_cast<void*>(p));
 }
 
 // Times steps, keeping the best time of each. When the environment variable SCRIVO_BENCH_TIMELINE

@@ -18,6 +18,7 @@ using TestSupport::AnsiHolds;
 using TestSupport::Host;
 using TestSupport::ReadBytes;
 using TestSupport::Terminal;
+using TestSupport::UniqueName;
 using TestSupport::Utf8;
 using TestSupport::Wide;
 using TestSupport::WriteBytes;
@@ -66,12 +67,6 @@ void SetOldWriteTime(const std::wstring& path) {
   SystemTimeToFileTime(&day, &time);
   EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &time));
   CloseHandle(h);
-}
-
-std::wstring UniqueName(const wchar_t* what) {
-  static LONG counter = 0;
-  return std::wstring(L"scrivo-close-") + what + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-         std::to_wstring(InterlockedIncrement(&counter));
 }
 
 }  // namespace

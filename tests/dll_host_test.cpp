@@ -17,6 +17,7 @@ using TestSupport::Exists;
 using TestSupport::Host;
 using TestSupport::ReadBytes;
 using TestSupport::Terminal;
+using TestSupport::UniqueName;
 using TestSupport::Utf8;
 using TestSupport::Wide;
 using TestSupport::WriteBytes;
@@ -71,12 +72,6 @@ void RunRows(const std::vector<DiskRow>& rows) {
         EXPECT_FALSE(Exists(t.files + f.path)) << Utf8(f.path);
     }
   }
-}
-
-std::wstring UniqueName(const wchar_t* what) {
-  static LONG counter = 0;
-  return std::wstring(L"scrivo-test-") + what + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-         std::to_wstring(InterlockedIncrement(&counter));
 }
 
 }  // namespace

@@ -15,6 +15,12 @@ std::wstring Arguments(const std::wstring& dll, const std::vector<std::wstring>&
 
 }  // namespace
 
+std::wstring UniqueName(const wchar_t* what) {
+  static LONG counter = 0;
+  return std::wstring(L"scrivo-test-") + what + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(InterlockedIncrement(&counter));
+}
+
 Host::Host(const std::wstring& exe, const std::wstring& dll, const std::vector<std::wstring>& steps)
     : process_(exe, Arguments(dll, steps), exe.substr(0, exe.rfind(L'\\'))) {}
 

@@ -12,6 +12,9 @@
 
 namespace TestSupport {
 
+// A name for a kernel object (an event the host signals or waits on) that no other run uses.
+std::wstring UniqueName(const wchar_t* what);
+
 // A host program run in the terminal folder with the DLL and its steps.
 class Host {
  public:
