@@ -15,12 +15,14 @@
 //   Make            ScrivoMake()
 //   Close           ScrivoClose()
 //   WriteFile       CreateFileW, WriteFile of the bytes Close wrote, CloseHandle (another file)
-//   Safe save       the same bytes saved the way Close saves them, by plain system calls: CreateFileW
-//                   of a file beside another one written with the document, WriteFile,
+//   Safe save       the same bytes saved the way Close saves them, by plain system calls: the DACL
+//                   of another file written with the document (GetNamedSecurityInfoW), CreateFileW of
+//                   a file beside it, SetKernelObjectSecurity with that DACL, WriteFile,
 //                   FlushFileBuffers, CloseHandle, MoveFileExW of it over that file; before Open in
 //                   even runs, after Close in odd ones
 // The peak working set is read in the case's process before and after its first Open.
 #include <windows.h>
+#include <aclapi.h>
 #include <psapi.h>
 #include <shellapi.h>
 
@@ -112,16 +114,33 @@ unsigned long long WriteTime(const std::wstring& path) {
   return (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
-// Saves `bytes` over the existing file `path` as Close does: into a new file beside it, flushed to
-// disk, renamed over it.
+// Saves `bytes` over the existing file `path` as Close does: into a new file beside it that gets the
+// file's DACL, flushed to disk, renamed over it.
 bool SaveSafely(const std::wstring& path, const std::string& bytes) {
   const std::wstring temp = path + L".tmp";
-  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &sd) != ERROR_SUCCESS)
+    return false;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION | (control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    LocalFree(sd);
+    return false;
+  }
   DWORD written = 0;
-  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+  const BOOL ok = (!dacl || SetKernelObjectSecurity(h, what, sd)) &&
+                  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                   FlushFileBuffers(h);
   CloseHandle(h);
+  LocalFree(sd);
   return ok && written == bytes.size() &&
          MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
@@ -291,7 +310,8 @@ int RunAll(int argc, wchar_t** argv) {
   std::printf("best of %d runs (1 MB) and %d runs (10 MB); MB: MiB of the text as UTF-16 (an ANSI file holds half);\n"
               "Ml/s: million lines a second; Profile: GetPrivateProfileSectionNamesW on the same file;\n"
               "Read, Write: ReadFile of the file, WriteFile of the bytes Close wrote (with CreateFileW, CloseHandle);\n"
-              "Safe: those bytes saved as Close saves them (a file beside, WriteFile, FlushFileBuffers, MoveFileExW);\n"
+              "Safe: those bytes saved as Close saves them (a file beside with the file's DACL, WriteFile,\n"
+              "FlushFileBuffers, MoveFileExW);\n"
               "peak: growth of the peak working set during the first Open, and that over the text's MB\n\n",
               kRunsSmall, kRunsLarge);
   std::printf("%-24s %6s %8s | %-21s | %-21s | %-21s | %7s %6s %6s %6s | %5s %5s %5s %6s | %s\n", "case", "MB",

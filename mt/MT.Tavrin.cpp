@@ -1,10 +1,12 @@
 #include "mt/MT.Tavrin.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "utils/Utils.CodingStr.h"
@@ -132,6 +134,20 @@ constexpr const wchar_t* kSaveEnding = L".scrivo-tmp";
 // The attributes of the document's file that the file taking its place is created with.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A security descriptor that the system allocated for the caller.
+struct LocalFreed {
+  void operator()(void* p) const { LocalFree(p); }
+};
+using SystemDescriptor = std::unique_ptr<void, LocalFreed>;
+
+// What tells the system how a DACL copied as it stands keeps its protection from inheritance.
+SECURITY_INFORMATION DaclProtection(PSECURITY_DESCRIPTOR sd) {
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  return control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
+}
 
 // Whether the open file holds exactly these bytes.
 bool Holds(Utils::FileHdd& file, const SavedBytes& bytes) {
@@ -283,11 +299,23 @@ void Tavrin::Save(const SavedBytes& bytes) {
     SCRIVO_THROW(L"", L"Документ не записан: не получены атрибуты файла. Файл не изменён и остаётся открытым:\r\n\"" +
                              path + L"\"",
                  true);
+  // The document's DACL, for the new file; a file system without ACLs gives none, and none is kept.
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  const DWORD read =
+      GetSecurityInfo(file.hFile, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &sd);
+  const SystemDescriptor permissions(read == ERROR_SUCCESS ? sd : nullptr);
+  if (read != ERROR_SUCCESS) dacl = nullptr;
+  if (read != ERROR_SUCCESS && read != ERROR_NOT_SUPPORTED && read != ERROR_INVALID_FUNCTION)
+    Utils::Error::ThrowKept(read, SCRIVO_PLACE(L""),
+                            L"Документ не записан: не получены права доступа к файлу. Файл не изменён и остаётся "
+                            L"открытым:\r\n\"" + path + L"\"",
+                            true);
   // A file that a Close ended part-way left goes first: written over, it would keep its attributes.
   DeleteFileW(temp.c_str());
   const DWORD attributes = info.FileAttributes & kKeptAttributes;
   SetLastError(0);
-  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | (dacl ? WRITE_DAC : 0), 0, nullptr, CREATE_ALWAYS,
                               attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     if (GetLastError() == ERROR_ACCESS_DENIED) return WriteInPlace(file, bytes);
@@ -299,6 +327,14 @@ void Tavrin::Save(const SavedBytes& bytes) {
   out.sPath = temp;
   out.hFile = handle;
   try {
+    // The DACL as the document has it, inherited entries included: the folder they come from is the
+    // same. SetSecurityInfo would work them out anew, and Wine's adds the folder's to a protected DACL.
+    SetLastError(0);
+    if (dacl && !SetKernelObjectSecurity(handle, DACL_SECURITY_INFORMATION | DaclProtection(sd), sd))
+      SCRIVO_THROW(L"", L"Документ не записан: временному файлу\r\n\"" + temp +
+                               L"\"\r\nне переданы права доступа файла. Файл не изменён и остаётся открытым:\r\n\"" +
+                               path + L"\"",
+                   true);
     bytes.Each([&](const void* data, size_t n) { out._Write(out.hFile, data, n); });
     out.Flush(out.hFile);
     out._Close(out.hFile);

@@ -3,6 +3,8 @@
 // leaves the old file or the new one, whole; an unchanged document leaves the file alone.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <string>
@@ -157,6 +159,95 @@ TEST(DllClose, TheFileKeepsItsAttributes) {
     t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
     EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
     EXPECT_EQ(GetFileAttributesW(doc.c_str()), before);
+  }
+}
+
+namespace {
+
+// The file's DACL as the system reports it, in SDDL: its entries in order and whether it is
+// protected from inheritance ("D:P..."); empty when it cannot be read.
+std::wstring Dacl(const std::wstring& path) {
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  PACL dacl = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                            nullptr, &sd) != ERROR_SUCCESS)
+    return L"";
+  LPWSTR text = nullptr;
+  std::wstring sddl;
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                           nullptr))
+    sddl = text;
+  LocalFree(text);
+  LocalFree(sd);
+  return sddl;
+}
+
+// Gives the file the DACL of an SDDL text as it stands, with its protection and without entries
+// from the folder (SetNamedSecurityInfoW adds them, under Wine even to a protected DACL).
+bool SetDacl(const std::wstring& path, const std::wstring& sddl) {
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr))
+    return false;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION | (control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const bool set = SetFileSecurityW(path.c_str(), what, sd);
+  LocalFree(sd);
+  return set;
+}
+
+// The SID of the user this process runs as, in SDDL.
+std::wstring UserSid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return L"";
+  char buffer[256];
+  DWORD n = 0;
+  std::wstring sid;
+  LPWSTR text = nullptr;
+  if (GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &n) &&
+      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text))
+    sid = text;
+  LocalFree(text);
+  CloseHandle(token);
+  return sid;
+}
+
+}  // namespace
+
+// The file that takes the document's place keeps the permissions of the one it replaces: the same
+// DACL entries and the same protection from inheritance, narrower or wider than the folder gives.
+TEST(DllClose, TheFileKeepsItsPermissions) {
+  const std::wstring user = UserSid();
+  ASSERT_FALSE(user.empty());
+  struct Row {
+    const char* what;
+    std::wstring sddl;
+  };
+  const Row rows[] = {
+      {"the user alone and a made-up account, protected",
+       L"D:P(A;;FA;;;" + user + L")(A;;0x1200a9;;;S-1-5-21-1-2-3-1001)"},
+      {"everyone may write, not protected", L"D:(A;;FA;;;" + user + L")(A;;0x1301bf;;;WD)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini", fresh = t.files + L"fresh.ini";
+    WriteBytes(fresh, "");
+    const std::wstring given = Dacl(fresh);  // what a new file in the folder gets
+    ASSERT_TRUE(DeleteFileW(fresh.c_str()));
+    WriteBytes(doc, Wide(L"k=1\r\n"));
+    ASSERT_TRUE(SetDacl(doc, row.sddl));
+    const std::wstring before = Dacl(doc);
+    ASSERT_FALSE(before.empty());
+    ASSERT_NE(before, given) << "the file system keeps no such DACL";
+    const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+    EXPECT_EQ(Utf8(Dacl(doc)), Utf8(before)) << "a new file gets " << Utf8(given);
+    EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
   }
 }
 
