@@ -37,6 +37,7 @@
 #include "support/Host.h"
 #include "support/TempDir.h"
 #include "support/TerminalFolder.h"
+#include "utils/Utils.FileHdd.h"
 
 namespace {
 
@@ -123,12 +124,7 @@ bool SaveSafely(const std::wstring& path, const std::string& bytes) {
   if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
                             &sd) != ERROR_SUCCESS)
     return false;
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(sd, &control, &revision);
-  const SECURITY_INFORMATION what =
-      DACL_SECURITY_INFORMATION | (control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | Utils::FileHdd::DaclProtection(sd);
   HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {

@@ -141,14 +141,6 @@ struct LocalFreed {
 };
 using SystemDescriptor = std::unique_ptr<void, LocalFreed>;
 
-// What tells the system how a DACL copied as it stands keeps its protection from inheritance.
-SECURITY_INFORMATION DaclProtection(PSECURITY_DESCRIPTOR sd) {
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(sd, &control, &revision);
-  return control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
-}
-
 // Whether the open file holds exactly these bytes.
 bool Holds(Utils::FileHdd& file, const SavedBytes& bytes) {
   if (file._Size64(file.hFile) != bytes.Size()) return false;
@@ -330,7 +322,7 @@ void Tavrin::Save(const SavedBytes& bytes) {
     // The DACL as the document has it, inherited entries included: the folder they come from is the
     // same. SetSecurityInfo would work them out anew, and Wine's adds the folder's to a protected DACL.
     SetLastError(0);
-    if (dacl && !SetKernelObjectSecurity(handle, DACL_SECURITY_INFORMATION | DaclProtection(sd), sd))
+    if (dacl && !SetKernelObjectSecurity(handle, DACL_SECURITY_INFORMATION | Utils::FileHdd::DaclProtection(sd), sd))
       SCRIVO_THROW(L"", L"Документ не записан: временному файлу\r\n\"" + temp +
                                L"\"\r\nне переданы права доступа файла. Файл не изменён и остаётся открытым:\r\n\"" +
                                path + L"\"",

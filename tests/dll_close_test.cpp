@@ -14,6 +14,7 @@
 #include "support/HostTerminal.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
+#include "utils/Utils.FileHdd.h"
 
 using TestSupport::Ansi;
 using TestSupport::AnsiHolds;
@@ -188,12 +189,7 @@ bool SetDacl(const std::wstring& path, const std::wstring& sddl) {
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr))
     return false;
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(sd, &control, &revision);
-  const SECURITY_INFORMATION what =
-      DACL_SECURITY_INFORMATION | (control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | Utils::FileHdd::DaclProtection(sd);
   const bool set = SetFileSecurityW(path.c_str(), what, sd);
   LocalFree(sd);
   return set;

@@ -385,6 +385,13 @@ std::wstring FileHdd::GetPath() {
   return sPath;
 }
 
+SECURITY_INFORMATION FileHdd::DaclProtection(PSECURITY_DESCRIPTOR sd) {
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  return control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
+}
+
 // --- Deletion --------------------------------------------------------------------------------
 
 bool FileHdd::ShellDelete(const std::wstring& path) {

@@ -73,6 +73,9 @@ class FileHdd : public FileOperation<void*>, public virtual Smart::Base {
 
   // Deletes one existing regular file through the shell; false for anything else.
   static bool ShellDelete(const std::wstring& path);
+  // What tells the system, with DACL_SECURITY_INFORMATION, to keep the DACL of a security
+  // descriptor protected from inheritance as it is in `sd`, or not.
+  static SECURITY_INFORMATION DaclProtection(PSECURITY_DESCRIPTOR sd);
 
   // The sizes of the chunks a transfer of count bytes is made of (at most 0xFFFFFFFF each).
   struct ChunkPlan {
