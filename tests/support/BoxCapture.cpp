@@ -11,7 +11,6 @@ std::atomic<BoxCapture*> current{nullptr};
 }  // namespace
 
 BoxCapture::BoxCapture() {
-  InitializeCriticalSection(&lock_);
   previous_ = current.exchange(this);
   previousHook_ = Utils::SetMessageBoxHook(&BoxCapture::Hook);
 }
@@ -19,7 +18,6 @@ BoxCapture::BoxCapture() {
 BoxCapture::~BoxCapture() {
   Utils::SetMessageBoxHook(previousHook_);
   current.store(previous_);
-  DeleteCriticalSection(&lock_);
 }
 
 int BoxCapture::Hook(const wchar_t* text, const wchar_t* caption, UINT type, DWORD timeoutMs) {
@@ -28,28 +26,28 @@ int BoxCapture::Hook(const wchar_t* text, const wchar_t* caption, UINT type, DWO
   return IDOK;
 }
 
-void BoxCapture::Record(Box box) {
+void BoxList::Record(Box box) {
   EnterCriticalSection(&lock_);
   boxes_.push_back(std::move(box));
   LeaveCriticalSection(&lock_);
 }
 
-std::vector<Box> BoxCapture::Boxes() const {
+std::vector<Box> BoxList::Boxes() const {
   EnterCriticalSection(&lock_);
   std::vector<Box> copy = boxes_;
   LeaveCriticalSection(&lock_);
   return copy;
 }
 
-std::size_t BoxCapture::Count() const { return Boxes().size(); }
+std::size_t BoxList::Count() const { return Boxes().size(); }
 
-Box BoxCapture::operator[](std::size_t i) const {
+Box BoxList::operator[](std::size_t i) const {
   const std::vector<Box> boxes = Boxes();
   EXPECT_LT(i, boxes.size()) << "no box number " << i;
   return i < boxes.size() ? boxes[i] : Box{L"", L"", 0, 0};
 }
 
-void BoxCapture::Clear() {
+void BoxList::Clear() {
   EnterCriticalSection(&lock_);
   boxes_.clear();
   LeaveCriticalSection(&lock_);

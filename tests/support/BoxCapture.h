@@ -25,24 +25,35 @@ struct Box {
   DWORD timeoutMs;
 };
 
-class BoxCapture {
+// The boxes recorded so far, safe from any thread; what BoxCapture and DllBoxes record into.
+class BoxList {
  public:
-  BoxCapture();   // installs the hook (captures nest: the innermost records)
-  ~BoxCapture();  // puts back what was installed before
-  BoxCapture(const BoxCapture&) = delete;
-  BoxCapture& operator=(const BoxCapture&) = delete;
+  BoxList() { InitializeCriticalSection(&lock_); }
+  ~BoxList() { DeleteCriticalSection(&lock_); }
+  BoxList(const BoxList&) = delete;
+  BoxList& operator=(const BoxList&) = delete;
 
-  std::vector<Box> Boxes() const;  // copies, in the order shown (safe from any thread)
+  std::vector<Box> Boxes() const;  // copies, in the order shown
   std::size_t Count() const;
   Box operator[](std::size_t i) const;  // copy of box i (fails the test's assertion if missing)
   void Clear();
 
- private:
-  static int Hook(const wchar_t* text, const wchar_t* caption, UINT type, DWORD timeoutMs);
+ protected:
   void Record(Box box);
 
+ private:
   mutable CRITICAL_SECTION lock_;
   std::vector<Box> boxes_;
+};
+
+class BoxCapture : public BoxList {
+ public:
+  BoxCapture();   // installs the hook (captures nest: the innermost records)
+  ~BoxCapture();  // puts back what was installed before
+
+ private:
+  static int Hook(const wchar_t* text, const wchar_t* caption, UINT type, DWORD timeoutMs);
+
   BoxCapture* previous_;
   Utils::MessageBoxHook previousHook_;
 };

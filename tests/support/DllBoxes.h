@@ -9,30 +9,19 @@
 //   ASSERT_EQ(boxes.Count(), 1u);
 #include <windows.h>
 
-#include <cstddef>
-#include <vector>
-
 #include "support/BoxCapture.h"
 
 namespace TestSupport {
 
-class DllBoxes {
+class DllBoxes : public BoxList {
  public:
   DllBoxes();   // patches the function (one DllBoxes at a time)
   ~DllBoxes();  // puts its first instructions back
-  DllBoxes(const DllBoxes&) = delete;
-  DllBoxes& operator=(const DllBoxes&) = delete;
-
-  std::vector<Box> Boxes() const;  // copies, in the order shown
-  std::size_t Count() const;
-  Box operator[](std::size_t i) const;  // copy of box i (fails the test's assertion if missing)
 
  private:
-  static int WINAPI Record(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type, WORD language,
-                           DWORD timeoutMs);
+  static int WINAPI Recorder(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type, WORD language,
+                             DWORD timeoutMs);
 
-  mutable CRITICAL_SECTION lock_;
-  std::vector<Box> boxes_;
   unsigned char* target_ = nullptr;
   unsigned char saved_[12] = {};
 };
