@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 #include "utils/Utils.Lines.h"
 #include "utils/Utils.TextScan.h"
