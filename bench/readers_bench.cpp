@@ -7,6 +7,9 @@
 //    ScrivoGetKeyIntW per key); the same files read with the system's GetPrivateProfileIntW.
 // 2. Arrays: 1,000,000 doubles (6 decimals) and 1,000,000 ints in one key each, read through the
 //    array exports of one and two dimensions. MB/s counts 10^6 characters of value text.
+// 3. Text results: a short value (6 characters) read as text through ScrivoGetKeyStringW, its
+//    ANSI form and the string-array readers (buffers and records), each against ScrivoGetKeyIntW
+//    of the same key; target: at most 2 x the int read. Per call: the median of seven runs.
 //
 // Every figure is the best of several runs; every run checks what it read.
 #include <windows.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "TerminalCalls.h"
+#include "mt/MT.MqlString.h"
 #include "support/TempDir.h"
 #include "support/TerminalFolder.h"
 
@@ -212,18 +216,86 @@ void ArrayFigures(const char* what, const char* one, const char* two) {
               mb / s1, two, s2, mb / s2);
 }
 
+// Seconds a call of `call` takes: the median of seven runs of `calls` calls each.
+template <class F>
+double PerCall(int calls, F&& call) {
+  std::vector<double> runs;
+  for (int r = 0; r < 7; ++r) {
+    const Clock::time_point t = Clock::now();
+    for (int i = 0; i < calls; ++i) call();
+    runs.push_back(Seconds(t) / calls);
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
+}
+
+void TextRow(const char* work, double intRead, double textRead) {
+  const double ratio = textRead / intRead;
+  std::printf("| %s | %.3f us | %.3f us | %.2f | <= 2 | %s |\n", work, intRead * 1e6, textRead * 1e6, ratio,
+              ratio <= 2 ? "ok" : "MISSED");
+}
+
+void TextFigures() {
+  WriteDocument(L"text.ini", L"[Quotes]\r\nPrice=123456\r\n[End]\r\n");
+  Export<void (*)(const wchar_t*, const wchar_t*, const int)>("ScrivoOpenW")(L"text.ini", L"[]", 1);
+  Export<void (*)(const wchar_t*)>("ScrivoSectionOpenW")(L"Quotes");
+  const auto intW = Export<int (*)(const wchar_t*)>("ScrivoGetKeyIntW");
+  const auto intA = Export<int (*)(const char*)>("ScrivoGetKeyIntA");
+  const auto textW = Export<const wchar_t* (*)(const wchar_t*)>("ScrivoGetKeyStringW");
+  const auto textA = Export<const char* (*)(const char*)>("ScrivoGetKeyStringA");
+  const auto buffersW = Export<U64 (*)(const wchar_t*, wchar_t**, U64, U64)>("ScrivoGetKeyStringArrayW");
+  const auto recordsW = Export<U64 (*)(const wchar_t*, MT::_MQLSTRW*, U64)>("ScrivoGetKeyStringArrayMW");
+  wchar_t item[16] = {};
+  wchar_t* items[1] = {item};
+  MT::_MQLSTRW record{16, item};
+  bool same = intW(L"Price") == 123456 && intA("Price") == 123456 && std::wstring(textW(L"Price")) == L"123456" &&
+              std::string(textA("Price")) == "123456" && buffersW(L"Price", items, 1, 16) == 1 &&
+              std::wstring(item) == L"123456";
+  item[0] = 0;
+  same = same && recordsW(L"Price", &record, 1) == 1 && std::wstring(item) == L"123456";
+  if (!same) std::printf("  CHECK FAILED (text results)\n");
+
+  constexpr int kCalls = 20000;
+  volatile long long sink = 0;
+  const double baseW = PerCall(kCalls, [&] { sink = sink + intW(L"Price"); });
+  const double baseA = PerCall(kCalls, [&] { sink = sink + intA("Price"); });
+  const double w = PerCall(kCalls, [&] { sink = sink + textW(L"Price")[0]; });
+  const double a = PerCall(kCalls, [&] { sink = sink + textA("Price")[0]; });
+  const double buffers = PerCall(kCalls, [&] { sink = sink + static_cast<long long>(buffersW(L"Price", items, 1, 16)); });
+  const double records = PerCall(kCalls, [&] { sink = sink + static_cast<long long>(recordsW(L"Price", &record, 1)); });
+  Export<void (*)()>("ScrivoClose")();
+  std::printf("| work | int read | text read | ratio | target | |\n|---|---|---|---|---|---|\n");
+  TextRow("string read of a short value vs int read of the same key: ScrivoGetKeyStringW / ScrivoGetKeyIntW", baseW, w);
+  TextRow("ANSI form: ScrivoGetKeyStringA / ScrivoGetKeyIntA", baseA, a);
+  TextRow("array text result, 1 item into buffers: ScrivoGetKeyStringArrayW / ScrivoGetKeyIntW", baseW, buffers);
+  TextRow("array text result, 1 item into records: ScrivoGetKeyStringArrayMW / ScrivoGetKeyIntW", baseW, records);
+}
+
 }  // namespace
 
-int main() {
+// Arguments: the parts to run (keys, text, arrays); none: all three.
+int main(int argc, char** argv) {
   if (!TestSupport::RunsAsTerminal()) return TestSupport::RunInTerminalFolder();
+  auto part = [&](const char* name) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]) == name) return true;
+    return false;
+  };
   dll = TerminalCalls::Load();
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   std::printf("readers_bench: %lu logical processors, through %ls\n", static_cast<unsigned long>(info.dwNumberOfProcessors),
               TestSupport::LibraryPath().c_str());
-  IntKeyFigures();
-  std::printf("Arrays of 1,000,000 values read through the exports (best of 3)\n");
-  ArrayFigures<double>("1,000,000 doubles", "ScrivoGetKeyDoubleArrayW", "ScrivoGetKeyDoubleArray2W");
-  ArrayFigures<int>("1,000,000 ints", "ScrivoGetKeyIntArrayW", "ScrivoGetKeyIntArray2W");
+  if (part("keys")) IntKeyFigures();
+  if (part("text")) {
+    std::printf("Text results of a short value (Price=123456), per call (median of 7 runs of 20,000 calls)\n");
+    TextFigures();
+  }
+  if (part("arrays")) {
+    std::printf("Arrays of 1,000,000 values read through the exports (best of 3)\n");
+    ArrayFigures<double>("1,000,000 doubles", "ScrivoGetKeyDoubleArrayW", "ScrivoGetKeyDoubleArray2W");
+    ArrayFigures<int>("1,000,000 ints", "ScrivoGetKeyIntArrayW", "ScrivoGetKeyIntArray2W");
+  }
   return 0;
 }
