@@ -119,8 +119,8 @@ unsigned __int64 StringToVector3(const std::wstring& text, Rows3<T>& planes,
 template <class T>
 unsigned __int64 StringToArray2(const std::wstring& text, T* array, const unsigned __int64 d1,
                                 const unsigned __int64 d2, const std::wstring& separators) {
-  const std::wstring name = SCRIVO_WHERE;
-  Utils::Array::Wrapper<T, 2> view(name.c_str(), true, array, d1, d2);
+  const Utils::Error::Site name = SCRIVO_WHERE;
+  Utils::Array::Wrapper<T, 2> view(name, true, array, d1, d2);
   Rows2<T> rows;
   StringToVector2<T>(text, rows, separators);
   return view.FillRows(rows, Utils::Array::Base<T, 2>::END_LIST2);
@@ -130,8 +130,8 @@ template <class T>
 unsigned __int64 StringToArray3(const std::wstring& text, T* array, const unsigned __int64 d1,
                                 const unsigned __int64 d2, const unsigned __int64 d3,
                                 const std::wstring& separators) {
-  const std::wstring name = SCRIVO_WHERE;
-  Utils::Array::Wrapper<T, 3> view(name.c_str(), true, array, d1, d2, d3);
+  const Utils::Error::Site name = SCRIVO_WHERE;
+  Utils::Array::Wrapper<T, 3> view(name, true, array, d1, d2, d3);
   Rows3<T> planes;
   StringToVector3<T>(text, planes, separators);
   return view.FillRows(planes, Utils::Array::Base<T, 3>::END_LIST2);

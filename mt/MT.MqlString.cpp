@@ -21,7 +21,7 @@ std::wstring FromRecord(const _MQLSTRW& r) {
 
 // Records to nested vectors: sizes and array checked first, every record read at its flat index.
 template <class V, class R>
-unsigned __int64 ToVector(const std::wstring& where, V& out, const R* records,
+unsigned __int64 ToVector(const Utils::Error::Site& where, V& out, const R* records,
                           std::initializer_list<unsigned __int64> sizes) {
   return Shape::Gather(where, out, records, sizes.begin(), static_cast<unsigned>(sizes.size()),
                        [](const R& r) { return FromRecord(r); });
@@ -45,7 +45,7 @@ void Put(_MQLSTRA& r, const std::string& item) {
 
 // Wide records take the items as they are.
 template <class... Sizes, class V>
-unsigned __int64 FillW(const std::wstring& where, _MQLSTRW* records, const V& items,
+unsigned __int64 FillW(const Utils::Error::Site& where, _MQLSTRW* records, const V& items,
                        Sizes... sizes) {
   const unsigned __int64 dims[] = {sizes...};
   Shape::CheckFillSizes(where, dims, sizeof...(sizes));
@@ -58,7 +58,7 @@ unsigned __int64 FillW(const std::wstring& where, _MQLSTRW* records, const V& it
 
 // ANSI records: every item is converted before the first record is written.
 template <class... Sizes, class V>
-unsigned __int64 FillA(const std::wstring& where, _MQLSTRA* records, const V& items,
+unsigned __int64 FillA(const Utils::Error::Site& where, _MQLSTRA* records, const V& items,
                        Sizes... sizes) {
   const unsigned __int64 dims[] = {sizes...};
   Shape::CheckFillSizes(where, dims, sizeof...(sizes));

@@ -27,7 +27,7 @@ std::wstring Element(const wchar_t* p) { return p == nullptr ? std::wstring() : 
 
 // Nested items of a pointer array, row-major, every item checked for line breaks.
 template <class V, class C>
-V ItemsOf(const std::wstring& where, const C** array, std::initializer_list<unsigned __int64> sizes) {
+V ItemsOf(const Utils::Error::Site& where, const C** array, std::initializer_list<unsigned __int64> sizes) {
   V items;
   Shape::Gather(where, items, array, sizes.begin(), static_cast<unsigned>(sizes.size()),
                 [](const C* p) { return Element(p); });
@@ -37,7 +37,7 @@ V ItemsOf(const std::wstring& where, const C** array, std::initializer_list<unsi
 
 // Split items into wide buffers, packed.
 template <class V, class... Sizes>
-unsigned __int64 Fill(const std::wstring& where, wchar_t** array, unsigned __int64 capacity,
+unsigned __int64 Fill(const Utils::Error::Site& where, wchar_t** array, unsigned __int64 capacity,
                       const V& items, Sizes... sizes) {
   Shape::CheckArray(where, array, Shape::PackedCount(items, sizes...));
   unsigned __int64 t = 0;
@@ -49,7 +49,7 @@ unsigned __int64 Fill(const std::wstring& where, wchar_t** array, unsigned __int
 
 // Split items into ANSI buffers, packed; every item is converted before the first write.
 template <class V, class... Sizes>
-unsigned __int64 Fill(const std::wstring& where, char** array, unsigned __int64 capacity,
+unsigned __int64 Fill(const Utils::Error::Site& where, char** array, unsigned __int64 capacity,
                       const V& items, Sizes... sizes) {
   unsigned __int64 count = Shape::PackedCount(items, sizes...);
   Shape::CheckArray(where, array, count);
@@ -77,7 +77,7 @@ unsigned __int64 Split(const std::wstring& text, Strings3& planes, const std::ws
 
 // Text to buffers: the sizes are checked, the text is split, the items are packed.
 template <class V, class S, class C, class... Sizes>
-unsigned __int64 SplitToArray(const std::wstring& where, const S& text, C** array,
+unsigned __int64 SplitToArray(const Utils::Error::Site& where, const S& text, C** array,
                               unsigned __int64 capacity, const S& separators, Sizes... sizes) {
   const unsigned __int64 dims[] = {sizes...};
   Shape::CheckFillSizes(where, dims, sizeof...(sizes));
@@ -93,39 +93,39 @@ namespace String {
 
 std::wstring StringArrayToStringA(const char** array, const unsigned __int64 n,
                                   const std::string& separators) {
-  const std::wstring where = SCRIVO_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   return VectorToString(ItemsOf<Strings1>(where, array, {n}), CodingStr::ToUnicode(separators));
 }
 
 std::wstring StringArrayToStringW(const wchar_t** array, const unsigned __int64 n,
                                   const std::wstring& separators) {
-  const std::wstring where = SCRIVO_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   return VectorToString(ItemsOf<Strings1>(where, array, {n}), separators);
 }
 
 std::wstring StringArray2ToStringA(const char** array, const unsigned __int64 d1,
                                    const unsigned __int64 d2, const std::string& separators) {
-  const std::wstring where = SCRIVO_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   return Vector2ToString(ItemsOf<Strings2>(where, array, {d1, d2}), CodingStr::ToUnicode(separators));
 }
 
 std::wstring StringArray2ToStringW(const wchar_t** array, const unsigned __int64 d1,
                                    const unsigned __int64 d2, const std::wstring& separators) {
-  const std::wstring where = SCRIVO_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   return Vector2ToString(ItemsOf<Strings2>(where, array, {d1, d2}), separators);
 }
 
 std::wstring StringArray3ToStringA(const char** array, const unsigned __int64 d1,
                                    const unsigned __int64 d2, const unsigned __int64 d3,
                                    const std::string& separators) {
-  const std::wstring where = SCRIVO_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   return Vector3ToString(ItemsOf<Strings3>(where, array, {d1, d2, d3}), CodingStr::ToUnicode(separators));
 }
 
 std::wstring StringArray3ToStringW(const wchar_t** array, const unsigned __int64 d1,
                                    const unsigned __int64 d2, const unsigned __int64 d3,
                                    const std::wstring& separators) {
-  const std::wstring where = SCRIVO_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   return Vector3ToString(ItemsOf<Strings3>(where, array, {d1, d2, d3}), separators);
 }
 

@@ -6,34 +6,39 @@
 #include <string>
 #include <vector>
 
+#include "utils/Utils.Error.h"
+
 namespace MT {
 namespace Shape {
 
 // Checks the sizes of a string array before anything is read or written: no size
 // may be an end mark of a size list ((unsigned __int64)-1 or -2) and the product of
 // the sizes must fit in 64 bits. Returns the product. where is the caller's
-// signature text with its location block. The one-dimensional numeric writers check
-// their count with it too, as the sizes (count, bytes an element).
+// place (SCRIVO_WHERE), composed only for a report, which the text form makes. The
+// one-dimensional numeric writers check their count with the text form too, as the sizes
+// (count, bytes an element).
+unsigned __int64 CheckSizes(const Utils::Error::Site& where, const unsigned __int64* sizes,
+                            unsigned count);
 unsigned __int64 CheckSizes(const std::wstring& where, const unsigned __int64* sizes,
                             unsigned count);
 
 // The size check of a reader that fills buffers or records: one size is a count, and any count
 // fills min(count, items), the terminal's whole-array count 2^64-1 too; two or three sizes are
 // checked as CheckSizes checks them.
-inline void CheckFillSizes(const std::wstring& where, const unsigned __int64* sizes, unsigned count) {
+inline void CheckFillSizes(const Utils::Error::Site& where, const unsigned __int64* sizes, unsigned count) {
   if (count > 1) CheckSizes(where, sizes, count);
 }
 
 // Refuses a null array that count elements would be taken from or put into.
-void CheckArray(const std::wstring& where, const void* array, unsigned __int64 count);
+void CheckArray(const Utils::Error::Site& where, const void* array, unsigned __int64 count);
 
 // Refuses an item that holds CR or LF: it would split the key's line.
-void CheckItem(const std::wstring& where, const std::wstring& item);
-inline void CheckItems(const std::wstring& where, const std::wstring& item) {
+void CheckItem(const Utils::Error::Site& where, const std::wstring& item);
+inline void CheckItems(const Utils::Error::Site& where, const std::wstring& item) {
   CheckItem(where, item);
 }
 template <class V>
-void CheckItems(const std::wstring& where, const std::vector<V>& items) {
+void CheckItems(const Utils::Error::Site& where, const std::vector<V>& items) {
   for (const auto& i : items) CheckItems(where, i);
 }
 
@@ -123,7 +128,7 @@ void ForEachItem(std::vector<V>& v, F& f) {
 // then the array, then every item is made from its element by convert(element), row-major. The
 // output is replaced only when all of it is read. Returns the element count.
 template <class V, class E, class F>
-unsigned __int64 Gather(const std::wstring& where, V& out, const E* array,
+unsigned __int64 Gather(const Utils::Error::Site& where, V& out, const E* array,
                         const unsigned __int64* sizes, unsigned count, F&& convert) {
   const unsigned __int64 total = CheckSizes(where, sizes, count);
   CheckArray(where, array, total);

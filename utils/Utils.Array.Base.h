@@ -73,6 +73,8 @@ class Base {
   // State.
   void Reset(const unsigned short kind);
   void SetName(const std::wstring& name);
+  // Names the view after a place (SCRIVO_WHERE), composed only when a report shows the name.
+  void SetName(const Utils::Error::Site& place);
   std::wstring ErrorPrefix() const;
 
   // Binding. The va_list forms read unsigned __int64 sizes, at most N, up to an end mark;
@@ -127,7 +129,9 @@ class Base {
 
  protected:
   // Binds from a list of unsigned __int64 sizes that ends with an end mark.
-  unsigned __int64 InitList(const wchar_t* name, const bool direct, const void* data, ...);
+  // `name` is a text or a place (SCRIVO_WHERE).
+  template <class Name>
+  unsigned __int64 InitList(const Name& name, const bool direct, const void* data, ...);
 
   // Storage cell: bool storage is kept in bytes (std::vector<bool> has no element array).
   typedef typename std::conditional<std::is_same<T, bool>::value, unsigned char, T>::type Cell;
@@ -136,6 +140,7 @@ class Base {
   unsigned short nInit;
   T* pData;
   std::wstring sName;
+  Utils::Error::Site oPlaceName{nullptr, nullptr, 0};  // the name when its signature is set
   std::vector<unsigned __int64> vDims;
   std::vector<unsigned __int64> vProducts;
   std::vector<Cell> vStorage;
@@ -144,8 +149,8 @@ class Base {
 
  private:
   // Init over either form of the size list.
-  template <class Sizes>
-  unsigned __int64 InitFrom(const std::wstring& name, const bool direct, const void* data, Sizes& sizes);
+  template <class Name, class Sizes>
+  unsigned __int64 InitFrom(const Name& name, const bool direct, const void* data, Sizes& sizes);
   T* CellOf(int, ...);
   template <class Cursor>
   static unsigned __int64 ReadList(Cursor& cursor, std::vector<unsigned __int64>& out,
@@ -170,12 +175,18 @@ class Wrapper : public Base<T, N>, public virtual Utils::Smart::Base {
   template <class... S>
   Wrapper(const wchar_t* name, const bool direct, const void* data, S... sizes) {
     static_assert(AllU64<S...>::value, "Utils::Array::Wrapper: sizes are unsigned __int64");
-    this->InitList(name ? name : L"NoName", direct, data, sizes..., Utils::Array::Base<T, N>::END_LIST);
+    this->InitList(std::wstring(name ? name : L"NoName"), direct, data, sizes..., Utils::Array::Base<T, N>::END_LIST);
+  }
+  // A view named after a place (SCRIVO_WHERE).
+  template <class... S>
+  Wrapper(const Utils::Error::Site& place, const bool direct, const void* data, S... sizes) {
+    static_assert(AllU64<S...>::value, "Utils::Array::Wrapper: sizes are unsigned __int64");
+    this->InitList(place, direct, data, sizes..., Utils::Array::Base<T, N>::END_LIST);
   }
   template <class... S>
   Wrapper(const bool direct, const void* data, S... sizes) {
     static_assert(AllU64<S...>::value, "Utils::Array::Wrapper: sizes are unsigned __int64");
-    this->InitList(L"NoName", direct, data, sizes..., Utils::Array::Base<T, N>::END_LIST);
+    this->InitList(std::wstring(L"NoName"), direct, data, sizes..., Utils::Array::Base<T, N>::END_LIST);
   }
   virtual ~Wrapper() = default;
 };
@@ -199,6 +210,7 @@ void Base<T, N>::Reset(const unsigned short kind) {
   nInit = kind;
   pData = nullptr;
   sName = L"NoName";
+  oPlaceName = Utils::Error::Site{nullptr, nullptr, 0};
   bReverse = false;
   vDims.clear();
   vProducts.clear();
@@ -210,11 +222,18 @@ template <class T, unsigned N>
 void Base<T, N>::SetName(const std::wstring& name) {
   Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&cs);
   sName = name;
+  oPlaceName = Utils::Error::Site{nullptr, nullptr, 0};
+}
+
+template <class T, unsigned N>
+void Base<T, N>::SetName(const Utils::Error::Site& place) {
+  Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&cs);
+  oPlaceName = place;
 }
 
 template <class T, unsigned N>
 std::wstring Base<T, N>::ErrorPrefix() const {
-  return L"Имя массива \"" + sName + L"\".\r\n";
+  return L"Имя массива \"" + (oPlaceName.prettyFunction ? oPlaceName.Text() : sName) + L"\".\r\n";
 }
 
 template <class T, unsigned N>
@@ -231,10 +250,10 @@ unsigned __int64 Base<T, N>::Init(const std::wstring& name, const bool direct, c
 }
 
 template <class T, unsigned N>
-template <class Sizes>
-unsigned __int64 Base<T, N>::InitFrom(const std::wstring& name, const bool direct, const void* data, Sizes& sizes) {
+template <class Name, class Sizes>
+unsigned __int64 Base<T, N>::InitFrom(const Name& name, const bool direct, const void* data, Sizes& sizes) {
   Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&cs);
-  const std::wstring given(name);  // Reset renames the view, which may be the name given
+  const Name given(name);  // Reset renames the view, which may be the name given
   Reset(INIT_EXTERNAL);
   SetName(given);
   bReverse = !direct;
@@ -244,12 +263,13 @@ unsigned __int64 Base<T, N>::InitFrom(const std::wstring& name, const bool direc
 }
 
 template <class T, unsigned N>
-unsigned __int64 Base<T, N>::InitList(const wchar_t* name, const bool direct, const void* data, ...) {
+template <class Name>
+unsigned __int64 Base<T, N>::InitList(const Name& name, const bool direct, const void* data, ...) {
   va_list args;
   va_start(args, data);
   unsigned __int64 count = 0;
   try {
-    count = Init(name, direct, data, args);
+    count = InitFrom(name, direct, data, args);
   } catch (...) {
     va_end(args);
     throw;

@@ -24,7 +24,8 @@
 //
 //   SCRIVO_SIGNATURE                wide signature alone (box captions)
 //   SCRIVO_PLACE(markers)           signature + markers + location block of this line
-//   SCRIVO_WHERE                    signature + location block (the `where` of the range checks)
+//   SCRIVO_WHERE                    this line's place as an Error::Site: nothing is composed until a
+//                                   report asks for Text() (the `where` of the range checks)
 //   SCRIVO_REPORT(markers, msg, f)  the composed report as an expression (show it, then throw it)
 //   SCRIVO_THROW(markers, msg, f)   keep the last error, compose, throw
 //   SCRIVO_THROW_NAMED(name, markers, msg, f)   the same with a hand-written wide name
@@ -94,6 +95,15 @@ std::wstring Location(const char* file, int line);
 std::wstring Place(const char* prettyFunction, const wchar_t* markers, const char* file, int line);
 std::wstring PlaceNamed(const std::wstring& name, const wchar_t* markers, const char* file, int line);
 
+// A report's place, kept as the compiler's texts: a check on a success path takes it for free, and
+// a report composes Text(), the signature + location block Place composes without markers.
+struct Site {
+  const char* prettyFunction;
+  const char* file;
+  int line;
+  std::wstring Text() const { return Place(prettyFunction, L"", file, line); }
+};
+
 // Sets the last error to the kept code, then composes with ReportW<bool>.
 std::wstring ReportKept(DWORD keptError, const std::wstring& place, const std::wstring& message,
                         bool appendLastError);
@@ -109,7 +119,7 @@ void WriteStdOut(const std::wstring& text);
 #define SCRIVO_SIGNATURE (::Utils::Error::SignatureW(__PRETTY_FUNCTION__))
 #define SCRIVO_PLACE(markers) (::Utils::Error::Place(__PRETTY_FUNCTION__, (markers), __FILE__, __LINE__))
 #define SCRIVO_PLACE_NAMED(name, markers) (::Utils::Error::PlaceNamed((name), (markers), __FILE__, __LINE__))
-#define SCRIVO_WHERE SCRIVO_PLACE(L"")
+#define SCRIVO_WHERE (::Utils::Error::Site{__PRETTY_FUNCTION__, __FILE__, __LINE__})
 #define SCRIVO_REPORT(markers, message, appendLastError) \
   (::Utils::Error::ReportW<bool>(SCRIVO_PLACE(markers), (message), (appendLastError)))
 #define SCRIVO_THROW(markers, message, appendLastError)                                             \

@@ -180,7 +180,7 @@ FileHdd::ChunkPlan FileHdd::PlanChunks(unsigned __int64 count) {
 }
 
 unsigned __int64 FileHdd::Transfer(bool write, void* handle, void* buffer, unsigned __int64 count,
-                                   const std::wstring& where, const char* signature, int line) {
+                                   const Error::Site& where) {
   CheckHandle(where, handle);
   const ChunkPlan plan = PlanChunks(count);
   unsigned __int64 total = 0;
@@ -205,7 +205,7 @@ unsigned __int64 FileHdd::Transfer(bool write, void* handle, void* buffer, unsig
           (write ? L" не записаны данные в файл:" : L" не прочитаны данные из файла:") + L"\n\"" + sPath + L"\"\n" +
           L"Файловый указатель: " + position + L"\n" + L"Запрошено: " + std::to_wstring(size) + L"\n" +
           (write ? L"Записано: " : L"Прочитано: ") + std::to_wstring(moved);
-      Error::ThrowKept(kept, Error::Place(signature, L"", __FILE__, line), message, true);
+      Error::ThrowKept(kept, where.Text(), message, true);
     }
     total += moved;
     if (i + 1 < plan.nChunks) cursor += kChunk;
@@ -215,12 +215,12 @@ unsigned __int64 FileHdd::Transfer(bool write, void* handle, void* buffer, unsig
 
 unsigned __int64 FileHdd::_Read(void* handle, void* buffer, unsigned __int64 count) {
   FileLock lock(cs);
-  return Transfer(false, handle, buffer, count, SCRIVO_WHERE, __PRETTY_FUNCTION__, __LINE__);
+  return Transfer(false, handle, buffer, count, SCRIVO_WHERE);
 }
 
 unsigned __int64 FileHdd::_Write(void* handle, const void* buffer, unsigned __int64 count) {
   FileLock lock(cs);
-  return Transfer(true, handle, const_cast<void*>(buffer), count, SCRIVO_WHERE, __PRETTY_FUNCTION__, __LINE__);
+  return Transfer(true, handle, const_cast<void*>(buffer), count, SCRIVO_WHERE);
 }
 
 __int64 FileHdd::_SetPointer(void* handle, int origin, __int64 distance) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "utils/Utils.Error.h"
 #include "utils/Utils.Smart.h"
 #include "utils/Utils.Synchronize.h"
 
@@ -57,6 +58,10 @@ class FileHdd : public FileOperation<void*>, public virtual Smart::Base {
   unsigned int _Size32(void* handle);
   unsigned __int64 _Size64(void* handle);
   void CheckHandle(const std::wstring& caller, void* handle) const;
+  // The same check with the caller's place composed only for the report.
+  void CheckHandle(const Error::Site& caller, void* handle) const {
+    if (!handle) CheckHandle(caller.Text(), handle);
+  }
   void SetEndPhysical(void* handle);
   // Has the system write what the handle wrote through to the disk.
   void Flush(void* handle);
@@ -102,7 +107,7 @@ class FileHdd : public FileOperation<void*>, public virtual Smart::Base {
  private:
   [[noreturn]] void RefuseNul(unsigned __int64 byte, unsigned __int64 line, bool wideMark) const;
   unsigned __int64 Transfer(bool write, void* handle, void* buffer, unsigned __int64 count,
-                            const std::wstring& where, const char* signature, int line);
+                            const Error::Site& where);
 };
 
 // Restores a file's pointer when it leaves the scope.

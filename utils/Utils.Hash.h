@@ -27,7 +27,7 @@ class CRC : public virtual Smart::Base {
   // Each evaluation runs on a register of its own; the instance may be shared by threads.
   template <typename S> T Evaluate(const S& text) const {
     // Signature and location of this evaluation; the text never changes, so it is built once.
-    static const std::wstring& where = *new std::wstring(SCRIVO_WHERE);
+    static const std::wstring& where = *new std::wstring(SCRIVO_PLACE(L""));
     const size_t width = Type::IsWide<S>(where) ? 2 : 1;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size() * width;

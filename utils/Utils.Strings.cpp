@@ -14,10 +14,6 @@ constexpr unsigned long long npos = static_cast<unsigned long long>(-1);
 // Report of a free function of this file: heading of a function, no error description.
 #define STR_FAIL(message) SCRIVO_THROW(L"[f]", (message), false)
 
-// The function's signature and location block for the range checks. The text never changes,
-// so it is built on the first call and kept (never freed: it may serve during shut-down).
-#define STR_WHERE static const std::wstring& where = *new std::wstring(SCRIVO_WHERE)
-
 // --- The character-set catalogue, built at compile time ---------------------
 
 #define DIGITS L"0123456789"
@@ -139,7 +135,7 @@ namespace String {
 
 unsigned long long FindDirectW(const std::wstring& text, const std::wstring& sub, const unsigned long long start,
                                unsigned long long count) {
-  STR_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   if (sub.empty()) STR_FAIL(kNoSub);
   count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where, text.size(), start,
                                                                                           count);
@@ -155,7 +151,7 @@ unsigned long long FindSymbolDirectW(const std::wstring& text, const wchar_t sym
 
 unsigned long long NumberSubStringsDirectW(const std::wstring& text, const std::wstring& sub,
                                            const unsigned long long start, unsigned long long count) {
-  STR_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   if (sub.empty()) STR_FAIL(kNoSub);
@@ -174,7 +170,7 @@ unsigned long long NumberSymbolsDirectW(const std::wstring& text, const wchar_t 
 unsigned long long PosByReverseNumberSubStringsW(const std::wstring& text, const std::wstring& sub,
                                                  unsigned long long& n, unsigned long long start,
                                                  unsigned long long count) {
-  STR_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   count = Checking::CountReverse<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                            text.size(), start, count);
   if (sub.empty()) STR_FAIL(kNoSub);
@@ -197,7 +193,7 @@ unsigned long long PosByReverseNumberSubStringsW(const std::wstring& text, const
 
 std::wstring& ReplaceW(std::wstring& text, const unsigned long long start, unsigned long long count,
                        const std::wstring& what, const std::wstring& with, const bool whole) {
-  STR_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   // An empty what has no occurrence to replace.
@@ -217,7 +213,7 @@ std::wstring& ReplaceW(std::wstring& text, const unsigned long long start, unsig
 
 std::wstring& ReplaceW(std::wstring& text, const unsigned long long start, unsigned long long count,
                        const wchar_t what, const wchar_t with) {
-  STR_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   for (size_t i = start, end = start + count; i < end; ++i)
@@ -249,7 +245,7 @@ std::wstring Replace(const std::wstring& text, const wchar_t what, const wchar_t
 
 std::wstring& DeleteW(std::wstring& text, const unsigned long long start, unsigned long long count,
                       const std::wstring& set) {
-  STR_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   size_t end = start + count;
@@ -280,7 +276,7 @@ std::wstring& TrimLeftW(std::wstring& text, const std::wstring& set) {
 }
 
 std::wstring& UpperW(std::wstring& text, const unsigned long start, unsigned long count) {
-  STR_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   count = Checking::CountDirect<unsigned long long, unsigned long, unsigned long>(where, text.size(),
                                                                                  start, count);
   CharUpperBuffW(&text[start], count);
@@ -309,7 +305,7 @@ bool IsSymbolOfSetW(const wchar_t symbol, const unsigned short id) {
 
 bool TextOfFullSymbolsW(const std::wstring& text, const std::wstring& set, const unsigned long long start,
                         unsigned long long count) {
-  STR_WHERE;
+  const Error::Site where = SCRIVO_WHERE;
   count = Checking::CountDirect<unsigned long long, unsigned long long, unsigned long long>(where,
                                                                                           text.size(), start, count);
   if (set.empty()) return false;
