@@ -146,6 +146,55 @@ TEST(CountReverse, Faults) {
   EXPECT_EQ(text, Heading(text, kReverse) + kWhere + L"\r\nОтсутствует количество элементов.");
 }
 
+// The caller's place as a Site: a range that is fine gives what the text form gives, and a refused
+// one the very report the text form makes, on the standard output as well.
+TEST(SiteForm, GivesWhatTheTextFormGives) {
+  const Utils::Error::Site site{"void Caller::Run()", "tests/caller.cpp", 7};
+  ASSERT_EQ(site.Text(), kWhere);
+  struct Row {
+    U64 total, start, count;
+  };
+  const Row rows[] = {{10, 3, npos}, {10, 3, 5},  {10, 0, 10}, {10, 9, 1}, {1, 0, 1},  {10, npos, 4},
+                      {10, 12, 3},   {10, 3, 0},  {0, 0, 5},   {0, 3, npos}, {10, 11, 1}, {0, 0, 0}};
+  // What a call returns (the count and the moved start) or throws, and what it writes out.
+  struct Outcome {
+    U64 count = 0, start = 0;
+    std::wstring report;
+    std::string out;
+    bool operator==(const Outcome& o) const {
+      return count == o.count && start == o.start && report == o.report && out == o.out;
+    }
+  };
+  auto outcome = [](auto&& call, U64 start) {
+    Outcome o;
+    o.out = CaptureStdOut([&] {
+      try {
+        o.count = call(start);
+      } catch (const std::wstring& report) {
+        o.report = report;
+      }
+    });
+    o.start = start;
+    return o;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.total) + " " + std::to_string(r.start) + " " + std::to_string(r.count));
+    const Outcome direct = outcome([&](U64& s) { return CountDirect<U64, U64, U64>(site, r.total, s, r.count); }, r.start);
+    EXPECT_TRUE(direct ==
+                outcome([&](U64& s) { return CountDirect<U64, U64, U64>(kWhere, r.total, s, r.count); }, r.start));
+    const Outcome reverse =
+        outcome([&](U64& s) { return CountReverse<U64, U64, U64>(site, r.total, s, r.count); }, r.start);
+    EXPECT_TRUE(reverse ==
+                outcome([&](U64& s) { return CountReverse<U64, U64, U64>(kWhere, r.total, s, r.count); }, r.start));
+    EXPECT_EQ(direct.report.empty(), r.count != 0 && r.total != 0 && r.start < r.total);
+    EXPECT_EQ(reverse.report.empty(), r.count != 0 && r.total != 0);
+  }
+  // The registry's instance.
+  EXPECT_EQ((CountDirect<U64, U64, int>(site, 4, 0, -1)), 4);
+  EXPECT_EQ(TestSupport::Thrown([&] { CountDirect<U64, U64, int>(site, 4, 4, 1); }),
+            TestSupport::Thrown([&] { CountDirect<U64, U64, int>(kWhere, 4, 4, 1); }));
+}
+
 TEST(StdOut, LaterWideOutputStillWorks) {
   const std::string out = CaptureStdOut([] {
     Thrown(0, 0, 1);

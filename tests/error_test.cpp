@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "support/BoxCapture.h"
@@ -217,6 +218,54 @@ TEST(ThrowSite, CoreFunctionReportsItsSystemError) {
   EXPECT_TRUE(TestSupport::Has(text, L"\nLast Error: " + std::to_wstring(ERROR_MOD_NOT_FOUND) + L".\n")) << text;
 }
 
+// A Site and the place composed at once, taken on one line of one function.
+struct Taken {
+  Utils::Error::Site site;
+  std::wstring place;
+};
+
+namespace Places {
+Taken Free(int, const char*) { return {SCRIVO_WHERE, SCRIVO_PLACE(L"")}; }
+
+template <typename T, unsigned N>
+struct Box {
+  Taken Get(const std::vector<T>&) const { return {SCRIVO_WHERE, SCRIVO_PLACE(L"")}; }
+  static Taken Make() { return {SCRIVO_WHERE, SCRIVO_PLACE(L"")}; }
+};
+
+struct Plain {
+  Taken Run(unsigned long long, short) { return {SCRIVO_WHERE, SCRIVO_PLACE(L"")}; }
+};
+}  // namespace Places
+
+static_assert(std::is_trivially_copyable_v<Utils::Error::Site>, "a place costs a copy of three fields");
+
+TEST(ThrowSite, SiteComposesThePlaceTheComposerGives) {
+  struct Row {
+    const char* name;
+    Taken taken;
+  };
+  const Row rows[] = {
+      {"free function", Places::Free(1, "")},
+      {"method of a template", Places::Box<long long, 2>().Get({})},
+      {"static method of a template", Places::Box<unsigned short, 3>::Make()},
+      {"method", Places::Plain().Run(1, 2)},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.taken.site.Text(), row.taken.place) << row.name;
+    EXPECT_TRUE(TestSupport::EndsWith(row.taken.place, L"\r\nFile: \"tests/error_test.cpp\"\r\nLine: " +
+                                                           std::to_wstring(row.taken.site.line) + L"\r\n"))
+        << row.name;
+  }
+  EXPECT_TRUE(TestSupport::StartsWith(
+      rows[1].taken.place,
+      L"{anonymous}::Taken __cdecl {anonymous}::Places::Box<__int64,2>::Get(const std::vector<__int64>&) const\r\n"))
+      << rows[1].taken.place;
+  EXPECT_TRUE(TestSupport::StartsWith(
+      rows[3].taken.place, L"{anonymous}::Taken __cdecl {anonymous}::Places::Plain::Run(unsigned __int64,short)\r\n"))
+      << rows[3].taken.place;
+}
+
 // Building the place and the report texts converts code pages, yet leaves the last error as found,
 // so SCRIVO_REPORT describes the code of the failed call before it.
 TEST(ThrowSite, TextBuildersLeaveTheLastErrorAsFound) {
@@ -229,6 +278,7 @@ TEST(ThrowSite, TextBuildersLeaveTheLastErrorAsFound) {
       {"Location", [] { Utils::Error::Location("utils/Utils.Sample.h", 42); }},
       {"Place", [] { Utils::Error::Place("void Utils::X::M()", L"[d]", "utils/Utils.Sample.h", 42); }},
       {"PlaceNamed", [] { Utils::Error::PlaceNamed(L"Utils::X::M()", L"", "utils/Utils.Sample.h", 42); }},
+      {"Site::Text", [] { Utils::Error::Site{"void Utils::X::M()", "utils/Utils.Sample.h", 42}.Text(); }},
       {"ReportW<bool>", [] { ReportW<bool>(L"Utils::F()" + kLocation, L"m", false); }},
       {"ReportW<long>", [] { ReportW<long>(L"Utils::F()" + kLocation, L"m", 5); }},
       {"_ReportW<bool>", [] { Utils::Error::_ReportW<bool>(L"Utils::F()" + kLocation, L"m", false); }},
