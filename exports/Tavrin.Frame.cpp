@@ -58,16 +58,23 @@ std::wstring Text(const wchar_t* text, int index) {
   return Utils::CodingStr::ToUnicode(copy);
 }
 
+namespace {
+// The process-wide result-text buffer, held from its first use on: a text result takes no counted
+// reference of its own.
+MT::SyncText& ResultBuffer() {
+  static const Utils::Smart::Pointer<MT::SyncText> buffer = Utils::Smart::Pointer<MT::SyncText>::Instance();
+  return *buffer.pObject;
+}
+}  // namespace
+
 template <>
 char* Result<char>(const std::wstring& text) {
-  Utils::Smart::Pointer<MT::SyncText> buffer = Utils::Smart::Pointer<MT::SyncText>::Instance();
-  return buffer.pObject->StoreA(Utils::CodingStr::ToAnsi(text));
+  return ResultBuffer().StoreA(Utils::CodingStr::ToAnsi(text));
 }
 
 template <>
 wchar_t* Result<wchar_t>(const std::wstring& text) {
-  Utils::Smart::Pointer<MT::SyncText> buffer = Utils::Smart::Pointer<MT::SyncText>::Instance();
-  return buffer.pObject->StoreW(Utils::CodingStr::ToUnicode(text));
+  return ResultBuffer().StoreW(Utils::CodingStr::ToUnicode(text));
 }
 
 }  // namespace Scrivo

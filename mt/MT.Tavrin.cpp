@@ -414,14 +414,16 @@ void Tavrin::Delete() {
 unsigned __int64 Tavrin::Size() { return file._Size64(file.hFile); }
 
 char* SyncText::StoreA(std::string text) {
+  const unsigned long long size = text.size();
   CsLock lock(&cs);
-  bufA.Init(text, 0, text.size());
+  bufA.Init(std::move(text), 0, size);
   return bufA.Pointer<char>(0);
 }
 
 wchar_t* SyncText::StoreW(std::wstring text) {
+  const unsigned long long size = text.size();
   CsLock lock(&cs);
-  bufW.Init(text, 0, text.size());
+  bufW.Init(std::move(text), 0, size);
   return bufW.Pointer<wchar_t>(0);
 }
 
