@@ -1,5 +1,7 @@
 #include "exports/Tavrin.h"
 
+#include <utility>
+
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Error.h"
 #include "utils/Utils.Module.h"
@@ -67,9 +69,13 @@ MT::SyncText& ResultBuffer() {
 }
 }  // namespace
 
+// ToAnsiExact gives what ToAnsi gives, ASCII without the system's conversion; a text it refuses
+// goes through ToAnsi, which reports what the code page lacks (or holds the text up to its zero).
 template <>
 char* Result<char>(const std::wstring& text) {
-  return ResultBuffer().StoreA(Utils::CodingStr::ToAnsi(text));
+  std::string bytes;
+  if (!Utils::CodingStr::ToAnsiExact(text, bytes)) bytes = Utils::CodingStr::ToAnsi(text);
+  return ResultBuffer().StoreA(std::move(bytes));
 }
 
 template <>
