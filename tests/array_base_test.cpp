@@ -327,6 +327,25 @@ TEST(ArrayBinding, WrappersBindCallerMemory) {
   }
 }
 
+// A view named after a place shows the place's text as its name, in its reports too; a text name
+// or a rebinding replaces it.
+TEST(ArrayBinding, ViewNamedAfterAPlace) {
+  int data[6] = {};
+  const Utils::Error::Site site{"void Caller::Read()", "mt/caller.h", 9};
+  const std::wstring named = L"Имя массива \"" + site.Text() + L"\".\r\n";
+  ASSERT_EQ(site.Text(), L"void __cdecl Caller::Read(void)\r\nFile: \"mt/caller.h\"\r\nLine: 9\r\n");
+  WrapperView<int, 2> view(site, true, data, u64{2}, u64{3});
+  EXPECT_EQ(view.Size(), 6u);
+  EXPECT_EQ(view.ErrorPrefix(), named);
+  const std::wstring report = Thrown([&] { WrapperView<int, 2>(site, true, data, u64{2}, END); });
+  EXPECT_TRUE(Has(report, named)) << Utf8(report);
+  view.SetName(L"text");
+  EXPECT_EQ(view.ErrorPrefix(), L"Имя массива \"text\".\r\n");
+  view.SetName(site);
+  EXPECT_EQ(view.Init(L"again", true, data, Vec{3, 2}), 6u);
+  EXPECT_EQ(view.ErrorPrefix(), L"Имя массива \"again\".\r\n");
+}
+
 TEST(ArrayBinding, InitReturnsCountAndRebindingStartsAfresh) {
   double data[6];
   double other[4];
