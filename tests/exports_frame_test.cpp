@@ -5,12 +5,14 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "exports/Scrivo.h"
 #include "exports/Tavrin.h"
 #include "support/BoxCapture.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
+#include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Module.h"
 
 using TestSupport::BoxCapture;
@@ -179,6 +181,28 @@ TEST_F(Exports, TextResultsOfBothWidthsAreValidAtOnce) {
   EXPECT_STREQ(name, L"Two");
   EXPECT_EQ(boxes.Count(), 0u);
   ScrivoClose();
+}
+
+// An ANSI text result holds what ToAnsi gives, or fails with ToAnsi's report: ASCII, characters
+// the code page holds and lacks, a zero with a lacking character after it.
+TEST_F(Exports, AnsiTextResultIsWhatToAnsiGives) {
+  const std::wstring texts[] = {L"EURUSD", L"caf\u00E9 \u00A3", L"\u0416", L"x\u2264" L"5",
+                                L"ab\u00E9\x65E5", std::wstring(L"ok\0\u2264", 4)};
+  // The text or the report of a conversion.
+  auto outcome = [](auto&& convert) {
+    try {
+      return std::make_pair(std::string(convert()), std::wstring());
+    } catch (const std::wstring& report) {
+      return std::make_pair(std::string(), report);
+    }
+  };
+  int reports = 0;
+  for (const std::wstring& text : texts) {
+    const auto expected = outcome([&] { return Utils::CodingStr::ToAnsi(text); });
+    EXPECT_EQ(outcome([&] { return Scrivo::Result<char>(text); }), expected) << TestSupport::Utf8(text);
+    reports += expected.second.empty() ? 0 : 1;
+  }
+  EXPECT_GE(reports, 1) << "the code page lacks some of the characters";
 }
 
 TEST_F(Exports, NavigationAnswers) {
