@@ -140,7 +140,7 @@ class Base {
   unsigned short nInit;
   T* pData;
   std::wstring sName;
-  Utils::Error::Site oPlaceName{nullptr, nullptr, 0};  // the name when its signature is set
+  Utils::Error::Site placeName{nullptr, nullptr, 0};  // the name instead of sName when a place names the view
   std::vector<unsigned __int64> vDims;
   std::vector<unsigned __int64> vProducts;
   std::vector<Cell> vStorage;
@@ -210,7 +210,7 @@ void Base<T, N>::Reset(const unsigned short kind) {
   nInit = kind;
   pData = nullptr;
   sName = L"NoName";
-  oPlaceName = Utils::Error::Site{nullptr, nullptr, 0};
+  placeName = Utils::Error::Site{nullptr, nullptr, 0};
   bReverse = false;
   vDims.clear();
   vProducts.clear();
@@ -222,18 +222,18 @@ template <class T, unsigned N>
 void Base<T, N>::SetName(const std::wstring& name) {
   Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&cs);
   sName = name;
-  oPlaceName = Utils::Error::Site{nullptr, nullptr, 0};
+  placeName = Utils::Error::Site{nullptr, nullptr, 0};
 }
 
 template <class T, unsigned N>
 void Base<T, N>::SetName(const Utils::Error::Site& place) {
   Utils::Sync::Lock<Utils::Sync::CriticalSection> lock(&cs);
-  oPlaceName = place;
+  placeName = place;
 }
 
 template <class T, unsigned N>
 std::wstring Base<T, N>::ErrorPrefix() const {
-  return L"Имя массива \"" + (oPlaceName.prettyFunction ? oPlaceName.Text() : sName) + L"\".\r\n";
+  return L"Имя массива \"" + (placeName.prettyFunction ? placeName.Text() : sName) + L"\".\r\n";
 }
 
 template <class T, unsigned N>
