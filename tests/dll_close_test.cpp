@@ -515,24 +515,23 @@ TEST(DllClose, AfterAFailedReplaceAndReopenTheNextCloseSaves) {
   Terminal t(L"terminal64.exe", L"MQL5");
   const std::wstring doc = t.files + L"doc.ini";
   WriteBytes(doc, Wide(L"k=1\r\n"));
-  const std::wstring reached = UniqueName(L"reached"), go = UniqueName(L"go"), failed = UniqueName(L"failed"),
-                     released = UniqueName(L"released");
-  HANDLE events[4];
-  int i = 0;
-  for (const std::wstring* name : {&reached, &go, &failed, &released})
-    events[i++] = CreateEventW(nullptr, TRUE, FALSE, name->c_str());
+  enum { kReached, kGo, kFailed, kReleased };
+  const std::wstring names[] = {UniqueName(L"reached"), UniqueName(L"go"), UniqueName(L"failed"),
+                                UniqueName(L"released")};
+  std::vector<HANDLE> events;
+  for (const std::wstring& name : names) events.push_back(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
   Host host(t.exe, t.dll,
-            {L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"PauseRename|" + reached + L"|" + go, L"Close", L"Delete",
-             L"Signal|" + failed, L"Wait|" + released, L"Close"});
-  ASSERT_EQ(WaitForSingleObject(events[0], 60000), WAIT_OBJECT_0);
+            {L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"PauseRename|" + names[kReached] + L"|" + names[kGo],
+             L"Close", L"Delete", L"Signal|" + names[kFailed], L"Wait|" + names[kReleased], L"Close"});
+  ASSERT_EQ(WaitForSingleObject(events[kReached], 60000), WAIT_OBJECT_0);
   HANDLE other = CreateFileW(doc.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(other, INVALID_HANDLE_VALUE) << "Close let the file go before its rename";
-  SetEvent(events[1]);
-  EXPECT_EQ(WaitForSingleObject(events[2], 60000), WAIT_OBJECT_0);
+  SetEvent(events[kGo]);
+  EXPECT_EQ(WaitForSingleObject(events[kFailed], 60000), WAIT_OBJECT_0);
   CloseHandle(other);
   EXPECT_EQ(ReadBytes(doc), Wide(L"k=1\r\n"));
   EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
-  SetEvent(events[3]);
+  SetEvent(events[kReleased]);
   const std::string out = host.Output();
   EXPECT_NE(out.find("PauseRename=1"), std::string::npos) << out;
   const size_t box = out.find("Box="), second = out.find("Box=", box + 1);
