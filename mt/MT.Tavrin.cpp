@@ -437,7 +437,8 @@ void Tavrin::Close() {
 
 void Tavrin::Delete() {
   CsLock lock(&csBinding);
-  if (file.hFile || bLoaded)
+  // The document is open: with its file, or without it after a Close that could not open it again.
+  if (bLoaded)
     SCRIVO_THROW(L"", L"INI-файл ещё открыт!\r\nНеобходимо воспользоваться функцией закрытия INI-файла.", false);
   if (bOpenFailed)
     SCRIVO_THROW(L"",

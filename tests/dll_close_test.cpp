@@ -1,6 +1,7 @@
 // Close through the DLL, in a terminal folder: the new text goes into a file beside the document's,
 // flushed, which then takes the document's place in one step. A process ended at any moment of Close
-// leaves the old file or the new one, whole; an unchanged document leaves the file alone.
+// leaves the old file or the new one, whole; an unchanged document leaves the file alone; a linked
+// file stays linked.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <aclapi.h>
@@ -405,11 +406,10 @@ bool SymbolicLink(const std::wstring& folder, const std::wstring& link, const st
   STARTUPINFOW start = {};
   start.cb = sizeof(start);
   PROCESS_INFORMATION process = {};
+  // Wine hands back no handles of a Unix program: what the structure holds then is not to be closed.
   if (!CreateProcessW(L"Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &start,
                       &process))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   for (int i = 0; i < 200; ++i, Sleep(50))
     if (GetFileAttributesW((folder + link).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   return false;
