@@ -157,8 +157,8 @@ struct SavePaths {
 
 // Whether the open file is known to have one name alone: a rename would part it from other names.
 bool OneName(void* handle) {
-  BY_HANDLE_FILE_INFORMATION info;
-  return GetFileInformationByHandle(handle, &info) && info.nNumberOfLinks == 1;
+  FILE_STANDARD_INFO info;
+  return GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof(info)) && info.NumberOfLinks == 1;
 }
 
 // The attributes of the document's file that the file taking its place is created with.

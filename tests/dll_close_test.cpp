@@ -502,8 +502,8 @@ TEST(DllClose, TheNextCloseFindsTheNewFileByItsName) {
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
     EXPECT_EQ(ReadBytes(doc), Wide(row.changed ? L"k=1\r\n" : L"k=12345\r\n"));
-    const std::vector<std::wstring> left =
-        row.beside == Row::kLeftover ? std::vector<std::wstring>{L"doc.ini"} : std::vector<std::wstring>{L"doc.ini", fresh};
+    std::vector<std::wstring> left = {L"doc.ini", fresh};
+    if (row.beside == Row::kLeftover) left.pop_back();
     EXPECT_EQ(Names(t.files), left);
   }
 }
