@@ -131,6 +131,36 @@ bool IsMissing(const std::wstring& path) {
 
 // The ending of the file that Close writes beside the document's file and then puts in its place.
 constexpr const wchar_t* kSaveEnding = L".scrivo-tmp";
+
+// Where Close saves through a new file: the final path of the open file (through a symbolic link, the
+// link's target) in the long form "\\?\...", and the new file beside it. Both are empty when the
+// system does not tell that path.
+struct SavePaths {
+  explicit SavePaths(Utils::FileHdd& file) {
+    try {
+      target = file.PathByHandle(file.hFile);
+    } catch (const std::wstring&) {
+      return;
+    }
+    const size_t cut = target.rfind(L'\\') + 1;
+    temp = target.substr(0, cut) + Tavrin::NewFileName(target.substr(cut));
+  }
+  // Removes what a Close ended part-way left: the new file, and the one that earlier versions wrote
+  // beside `opened` under its name with ".scrivo-tmp" added.
+  void RemoveLeftovers(const std::wstring& opened) const {
+    if (!temp.empty()) DeleteFileW(temp.c_str());
+    DeleteFileW((opened + kSaveEnding).c_str());
+  }
+
+  std::wstring target, temp;
+};
+
+// Whether the open file is known to have one name alone: a rename would part it from other names.
+bool OneName(void* handle) {
+  FILE_STANDARD_INFO info;
+  return GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof(info)) && info.NumberOfLinks == 1;
+}
+
 // The attributes of the document's file that the file taking its place is created with.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -282,9 +312,22 @@ void Tavrin::Load(const std::wstring& tags, const int flag) {
   Init(std::move(text), sOpenTags);
 }
 
+std::wstring Tavrin::NewFileName(const std::wstring& name) {
+  Utils::Smart::Pointer<Utils::Hash::CRC64_ECMA> crc = Utils::Smart::Pointer<Utils::Hash::CRC64_ECMA>::Instance();
+  std::wstring hash = crc.pObject->EvaluateHexW<std::wstring>(name);
+  hash.insert(0, 16 - hash.size(), L'0');
+  return L"~" + hash + kSaveEnding;
+}
+
 void Tavrin::Save(const SavedBytes& bytes) {
   const std::wstring path = file.GetPath();
-  const std::wstring temp = path + kSaveEnding;
+  const SavePaths paths(file);
+  const std::wstring& temp = paths.temp;
+  // A file that a Close ended part-way left goes first: written over, it would keep its attributes.
+  paths.RemoveLeftovers(path);
+  // A file with more names than one is written in place, so that each name reads the new text; so is
+  // one whose path the system does not tell.
+  if (temp.empty() || !OneName(file.hFile)) return WriteInPlace(file, bytes);
   FILE_BASIC_INFO info;
   SetLastError(0);
   if (!GetFileInformationByHandleEx(file.hFile, FileBasicInfo, &info, sizeof(info)))
@@ -303,18 +346,11 @@ void Tavrin::Save(const SavedBytes& bytes) {
                             L"Документ не записан: не получены права доступа к файлу. Файл не изменён и остаётся "
                             L"открытым:\r\n\"" + path + L"\"",
                             true);
-  // A file that a Close ended part-way left goes first: written over, it would keep its attributes.
-  DeleteFileW(temp.c_str());
   const DWORD attributes = info.FileAttributes & kKeptAttributes;
   SetLastError(0);
   HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | (dacl ? WRITE_DAC : 0), 0, nullptr, CREATE_ALWAYS,
                               attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_ACCESS_DENIED) return WriteInPlace(file, bytes);
-    SCRIVO_THROW(L"", L"Документ не записан: не создан временный файл\r\n\"" + temp +
-                             L"\"\r\nФайл не изменён и остаётся открытым:\r\n\"" + path + L"\"",
-                 true);
-  }
+  if (handle == INVALID_HANDLE_VALUE) return WriteInPlace(file, bytes);
   Utils::FileHdd out;  // bound to the handle alone: its reports name the new file
   out.sPath = temp;
   out.hFile = handle;
@@ -340,16 +376,21 @@ void Tavrin::Save(const SavedBytes& bytes) {
   // A file open without delete sharing cannot be replaced: the document's own handle goes first.
   CloseFile();
   SetLastError(0);
-  if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+  if (MoveFileExW(temp.c_str(), paths.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
   const DWORD error = GetLastError();
   DeleteFileW(temp.c_str());
+  bool reopened = true;
   try {
     file.Create(OPEN_EXISTING);
   } catch (const std::wstring&) {
+    reopened = false;  // the next Close opens it
   }
   Utils::Error::ThrowKept(error, SCRIVO_PLACE(L""),
-                          L"Документ не записан: файл не заменён записанным рядом временным файлом. Файл не "
-                          L"изменён и остаётся открытым:\r\n\"" + path + L"\"",
+                          std::wstring(L"Документ не записан: файл не заменён записанным рядом временным файлом. ") +
+                              (reopened ? L"Файл не изменён и остаётся открытым:"
+                                        : L"Файл не изменён, но не открыт снова; документ остаётся открытым, и "
+                                          L"следующее закрытие INI-файла откроет файл и запишет документ:") +
+                              L"\r\n\"" + path + L"\"",
                           true);
 }
 
@@ -363,6 +404,7 @@ void Tavrin::Close() {
     mutex.Release();
     return;
   }
+  if (bLoaded && !file.hFile) file.Create(OPEN_EXISTING);  // a failed Close could not open it again
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
   CsLock textLock(&cs);  // the text is written as it stands, without a copy
   const std::wstring& text = HeldText();
@@ -382,7 +424,7 @@ void Tavrin::Close() {
   if (TextVersion() != nOpenVersion || !Holds(file, bytes))
     Save(bytes);
   else
-    DeleteFileW((file.GetPath() + kSaveEnding).c_str());  // the file of a Close that was ended part-way
+    SavePaths(file).RemoveLeftovers(file.GetPath());
   CloseFile();
   bLoaded = false;
   bAnsi = false;
@@ -395,7 +437,8 @@ void Tavrin::Close() {
 
 void Tavrin::Delete() {
   CsLock lock(&csBinding);
-  if (file.hFile)
+  // The document is open: with its file, or without it after a Close that could not open it again.
+  if (bLoaded)
     SCRIVO_THROW(L"", L"INI-файл ещё открыт!\r\nНеобходимо воспользоваться функцией закрытия INI-файла.", false);
   if (bOpenFailed)
     SCRIVO_THROW(L"",

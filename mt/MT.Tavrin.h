@@ -59,6 +59,9 @@ class Tavrin : public Utils::Tavrin {
   unsigned __int64 Size();
   // Name of the per-file mutex for a resolved path.
   static std::wstring MutexName(const std::wstring& path);
+  // Name of the new file that Close writes beside a file of this name: "~", 16 hexadecimal digits of
+  // the name's hash and ".scrivo-tmp", as short whatever the name.
+  static std::wstring NewFileName(const std::wstring& name);
 
   MT::Path& GetPath() { return path; }
 
@@ -112,10 +115,12 @@ class Tavrin : public Utils::Tavrin {
   void ReportDropped(const std::wstring& path);
   // Reads the opened file and hands its text to the engine.
   void Load(const std::wstring& tags, const int flag);
-  // Writes the bytes into a file beside the open one (its name with ".scrivo-tmp", created with its
-  // attributes), flushed to disk, closes the open file and renames the new one over it in one step.
-  // A failure on the way leaves the open file as it was, and open again. Where the folder takes no
-  // new file, writes over the open file instead.
+  // Writes the bytes into a new file (NewFileName, created with the file's attributes) beside the file
+  // the open handle reaches (through a symbolic link, its target), flushed to disk, closes the open
+  // file and renames the new one over it in one step. A failure on the way leaves the file as it was,
+  // open again where it can be opened (else the next Close opens it). Writes over the open file
+  // instead where it has more than one name, where its path is not told or where no new file can be
+  // made beside it.
   void Save(const SavedBytes& bytes);
 
   int nCoding = -1;

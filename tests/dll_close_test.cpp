@@ -1,6 +1,7 @@
 // Close through the DLL, in a terminal folder: the new text goes into a file beside the document's,
 // flushed, which then takes the document's place in one step. A process ended at any moment of Close
-// leaves the old file or the new one, whole; an unchanged document leaves the file alone.
+// leaves the old file or the new one, whole; an unchanged document leaves the file alone; a linked
+// file stays linked.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <aclapi.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "mt/MT.Tavrin.h"
 #include "support/HostTerminal.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
@@ -376,4 +378,171 @@ TEST(DllClose, AProcessEndedDuringCloseLeavesTheOldFileOrTheNewOne) {
         << "Close took " << o.closeUs << " us; ends at" << o.delays << " us: " << o.ends;
     EXPECT_NE(o.ends.find('o'), std::string::npos) << "some end came before the file was replaced: " << o.ends;
   }
+}
+
+namespace {
+
+// Whether two names lead to one file: the same volume and file index.
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  BY_HANDLE_FILE_INFORMATION info[2];
+  int i = 0;
+  for (const std::wstring* path : {&a, &b}) {
+    HANDLE h = CreateFileW(path->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const BOOL got = GetFileInformationByHandle(h, &info[i++]);
+    CloseHandle(h);
+    if (!got) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+// Makes `link` in `folder` a symbolic link to `target`, a path relative to that folder written with
+// '/'. This Wine's CreateSymbolicLinkW makes nothing: the link is a Unix one, made by ln, which Wine
+// starts as a Unix program; true once the link leads to a file.
+bool SymbolicLink(const std::wstring& folder, const std::wstring& link, const std::wstring& target) {
+  std::wstring command = L"ln -s \"" + target + L"\" \"" + link + L"\"";
+  STARTUPINFOW start = {};
+  start.cb = sizeof(start);
+  PROCESS_INFORMATION process = {};
+  // Wine hands back no handles of a Unix program: what the structure holds then is not to be closed.
+  if (!CreateProcessW(L"Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &start,
+                      &process))
+    return false;
+  for (int i = 0; i < 200; ++i, Sleep(50))
+    if (GetFileAttributesW((folder + link).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  return false;
+}
+
+}  // namespace
+
+// A file that is a link is saved through it: a symbolic link stays a link and its target gets the
+// new text; a file of two names (hard links) is written in place, so that both names read it.
+TEST(DllClose, ALinkedFileStaysLinkedAndEachNameReadsTheNewText) {
+  for (const bool symbolic : {false, true}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link to a file in another folder" : "a second name in another folder");
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring shared = t.root + L"Shared\\", target = shared + L"shared.ini";
+    const std::wstring doc = t.files + L"shared.ini";
+    ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
+    WriteBytes(target, Wide(L"k=1\r\n"));
+    if (symbolic)
+      ASSERT_TRUE(SymbolicLink(t.files, L"shared.ini", L"../../Shared/shared.ini"));
+    else
+      ASSERT_TRUE(CreateHardLinkW(doc.c_str(), target.c_str(), nullptr));
+    ASSERT_TRUE(SameFile(doc, target));
+    const std::string out = t.Run({L"OpenW|shared.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+    EXPECT_EQ(ReadBytes(target), Wide(L"k=2\r\n"));
+    EXPECT_TRUE(SameFile(doc, target)) << "the names lead to two files";
+    EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"shared.ini"});
+    EXPECT_EQ(Names(shared), std::vector<std::wstring>{L"shared.ini"});
+  }
+}
+
+// A file of a name as long as Open takes is saved: the new file beside it has a short name whatever
+// the file's. From the drive's root the file's name is 251 characters (old: the new file's name passed
+// what a name may be); in a terminal's files folder the file's path is 255 characters.
+TEST(DllClose, AFileOfALongNameIsSaved) {
+  for (const bool root : {true, false}) {
+    SCOPED_TRACE(root ? "C:\\ and a name of 251 characters" : "a path of 255 characters in the files folder");
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring folder = root ? L"C:\\" : t.files;
+    const std::wstring name = std::wstring(root ? 247 : 255 - 4 - folder.size(), L'q') + L".ini", doc = folder + name;
+    WriteBytes(doc, Wide(L"k=1\r\n"));
+    ASSERT_EQ(ReadBytes(doc), Wide(L"k=1\r\n"));
+    const std::string out = t.Run({L"OpenW|" + (root ? doc : name) + L"|[]|1", L"SetKeyStringW|k|2", L"Close"});
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+    EXPECT_FALSE(TestSupport::Exists(folder + MT::Tavrin::NewFileName(name)));
+    EXPECT_FALSE(TestSupport::Exists(doc + kTemp));
+    if (!root) {
+      EXPECT_EQ(Names(t.files), std::vector<std::wstring>{name});
+    }
+    DeleteFileW(doc.c_str());
+  }
+}
+
+// The new file's name is the same at each Close of a file: what an ended Close left under it goes with
+// the next Close, changed or not. Where no file of that name can be made (a folder holds the name,
+// another program holds a file of that name open), Close writes the file in place.
+TEST(DllClose, TheNextCloseFindsTheNewFileByItsName) {
+  struct Row {
+    const char* what;
+    bool changed;
+    enum { kLeftover, kFolder, kHeld } beside;
+  };
+  const Row rows[] = {{"a leftover, the document changed", true, Row::kLeftover},
+                      {"a leftover, the document unchanged", false, Row::kLeftover},
+                      {"a folder holds the name", true, Row::kFolder},
+                      {"another program holds a file of that name", true, Row::kHeld}};
+  const std::wstring fresh = MT::Tavrin::NewFileName(L"doc.ini");
+  ASSERT_EQ(fresh.size(), 28u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini", beside = t.files + fresh;
+    WriteBytes(doc, Wide(L"k=12345\r\n"));
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (row.beside == Row::kFolder) {
+      ASSERT_TRUE(CreateDirectoryW(beside.c_str(), nullptr));
+    } else {
+      WriteBytes(beside, Wide(L"k=2\r\nkey"));  // part of a text
+      if (row.beside == Row::kHeld) {
+        held = CreateFileW(beside.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+      }
+    }
+    std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|1"};
+    if (row.changed) steps.push_back(L"SetKeyStringW|k|1");
+    steps.push_back(L"Close");
+    const std::string out = t.Run(steps);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), Wide(row.changed ? L"k=1\r\n" : L"k=12345\r\n"));
+    std::vector<std::wstring> left = {L"doc.ini", fresh};
+    if (row.beside == Row::kLeftover) left.pop_back();
+    EXPECT_EQ(Names(t.files), left);
+  }
+}
+
+// A replace that failed and a reopen that failed too (another program opened the file without sharing
+// once Close had let it go): Close reports that the file is not open again, the document stays open
+// (Delete refuses) and the next Close, once the program lets go, opens the file and saves.
+TEST(DllClose, AfterAFailedReplaceAndReopenTheNextCloseSaves) {
+  Terminal t(L"terminal64.exe", L"MQL5");
+  const std::wstring doc = t.files + L"doc.ini";
+  WriteBytes(doc, Wide(L"k=1\r\n"));
+  enum { kReached, kGo, kFailed, kReleased };
+  const std::wstring names[] = {UniqueName(L"reached"), UniqueName(L"go"), UniqueName(L"failed"),
+                                UniqueName(L"released")};
+  std::vector<HANDLE> events;
+  for (const std::wstring& name : names) events.push_back(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+  Host host(t.exe, t.dll,
+            {L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"PauseRename|" + names[kReached] + L"|" + names[kGo],
+             L"Close", L"Delete", L"Signal|" + names[kFailed], L"Wait|" + names[kReleased], L"Close"});
+  ASSERT_EQ(WaitForSingleObject(events[kReached], 60000), WAIT_OBJECT_0);
+  HANDLE other = CreateFileW(doc.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(other, INVALID_HANDLE_VALUE) << "Close let the file go before its rename";
+  SetEvent(events[kGo]);
+  EXPECT_EQ(WaitForSingleObject(events[kFailed], 60000), WAIT_OBJECT_0);
+  CloseHandle(other);
+  EXPECT_EQ(ReadBytes(doc), Wide(L"k=1\r\n"));
+  EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
+  SetEvent(events[kReleased]);
+  const std::string out = host.Output();
+  EXPECT_NE(out.find("PauseRename=1"), std::string::npos) << out;
+  const size_t box = out.find("Box="), second = out.find("Box=", box + 1);
+  ASSERT_NE(box, std::string::npos) << out;
+  const std::string report = out.substr(box, out.find('\n', box) - box);
+  EXPECT_NE(report.find(Utf8(L"Файл не изменён, но не открыт снова")), std::string::npos) << report;
+  EXPECT_EQ(report.find(Utf8(L"Файл не изменён и остаётся открытым")), std::string::npos) << report;
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_NE(out.find(Utf8(L"INI-файл ещё открыт!"), second), std::string::npos) << out;
+  EXPECT_EQ(out.find("Box=", second + 1), std::string::npos) << "the last Close saves\n" << out;
+  EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+  EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
+  for (HANDLE e : events) CloseHandle(e);
 }

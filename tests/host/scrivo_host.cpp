@@ -65,21 +65,52 @@ int WINAPI RecordBox(HWND, const wchar_t* text, const wchar_t*, UINT, WORD, DWOR
   return IDOK;
 }
 
-// The library shows its boxes through User32's MessageBoxTimeoutW: its first instructions become a
-// jump to RecordBox (mov rax, RecordBox; jmp rax), so every box of this process is printed instead.
-bool RecordBoxes() {
-  HMODULE user32 = LoadLibraryW(L"user32.dll");
-  FARPROC target = user32 ? GetProcAddress(user32, "MessageBoxTimeoutW") : nullptr;
-  if (!target) return false;
-  unsigned char jump[12] = {0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xE0};
-  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(&RecordBox);
-  std::memcpy(jump + 2, &to, sizeof(to));
-  void* at = reinterpret_cast<void*>(target);
+// Puts `bytes` over the first instructions of a function of this process.
+bool Overwrite(void* at, const unsigned char (&bytes)[12]) {
   DWORD old = 0;
-  if (!VirtualProtect(at, sizeof(jump), PAGE_EXECUTE_READWRITE, &old)) return false;
-  std::memcpy(at, jump, sizeof(jump));
-  VirtualProtect(at, sizeof(jump), old, &old);
-  return FlushInstructionCache(GetCurrentProcess(), at, sizeof(jump)) != 0;
+  if (!VirtualProtect(at, sizeof(bytes), PAGE_EXECUTE_READWRITE, &old)) return false;
+  std::memcpy(at, bytes, sizeof(bytes));
+  VirtualProtect(at, sizeof(bytes), old, &old);
+  return FlushInstructionCache(GetCurrentProcess(), at, sizeof(bytes)) != 0;
+}
+
+// Makes the function `name` of `module` a jump to `to` (mov rax, to; jmp rax); `kept` gets the bytes
+// it replaced.
+void* Redirect(const wchar_t* module, const char* name, const void* to, unsigned char (&kept)[12]) {
+  HMODULE loaded = LoadLibraryW(module);
+  void* at = loaded ? reinterpret_cast<void*>(GetProcAddress(loaded, name)) : nullptr;
+  if (!at) return nullptr;
+  std::memcpy(kept, at, sizeof(kept));
+  unsigned char jump[12] = {0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xE0};
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(to);
+  std::memcpy(jump + 2, &address, sizeof(address));
+  return Overwrite(at, jump) ? at : nullptr;
+}
+
+// The library shows its boxes through User32's MessageBoxTimeoutW: it becomes a jump to RecordBox,
+// so every box of this process is printed instead.
+bool RecordBoxes() {
+  unsigned char kept[12];
+  return Redirect(L"user32.dll", "MessageBoxTimeoutW", reinterpret_cast<const void*>(&RecordBox), kept) != nullptr;
+}
+
+// The step PauseRename: the next MoveFileExW of this process (Close's rename, after Close let the file
+// go) first sets the event `reached` and waits for the event `go`, at most 60 s.
+struct PausedRename {
+  void* at = nullptr;
+  unsigned char kept[12];
+  std::wstring reached, go;
+} paused;
+
+BOOL WINAPI PauseThenMove(const wchar_t* from, const wchar_t* to, DWORD flags) {
+  Overwrite(paused.at, paused.kept);
+  HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, paused.reached.c_str());
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, paused.go.c_str());
+  SetEvent(reached);
+  WaitForSingleObject(go, 60000);
+  CloseHandle(reached);
+  CloseHandle(go);
+  return MoveFileExW(from, to, flags);
 }
 
 template <class F>
@@ -173,6 +204,11 @@ bool Run(const std::vector<std::wstring>& f) {
       return 0;
     }, nullptr, 0, nullptr));
     Out(cmd);
+  } else if (cmd == "PauseRename") {
+    paused.reached = arg(1);
+    paused.go = arg(2);
+    paused.at = Redirect(L"kernel32.dll", "MoveFileExW", reinterpret_cast<const void*>(&PauseThenMove), paused.kept);
+    Out(cmd + "=" + (paused.at ? "1" : "0"));
   } else if (cmd == "Signal") {  // sets a named manual-reset event
     HANDLE e = CreateEventW(nullptr, TRUE, FALSE, arg(1).c_str());
     SetEvent(e);
