@@ -377,3 +377,125 @@ TEST(DllClose, AProcessEndedDuringCloseLeavesTheOldFileOrTheNewOne) {
     EXPECT_NE(o.ends.find('o'), std::string::npos) << "some end came before the file was replaced: " << o.ends;
   }
 }
+
+// A Make that changes no character of the text is no change: Close leaves the file's bytes and its
+// last-write time as they were. A Make after a write leaves the write to be saved.
+TEST(DllClose, AMakeThatChangesNothingLeavesTheFileAlone) {
+  struct Row {
+    const char* what;
+    int flag;
+    std::vector<std::wstring> steps;  // after the Open
+    std::wstring after;               // the text of the file after Close
+    bool written;
+  };
+  const std::wstring text = L"// t\r\n[S]\r\nk=1\r\n/* a\r\nb */\r\n[End]\r\nx=2\r\n";
+  const Row rows[] = {
+      {"UTF-16, Make", 1, {L"Make"}, text, false},
+      {"ANSI, Make twice", 0, {L"Make", L"Make"}, text, false},
+      {"a write, then Make", 1, {L"SectionOpenW|S", L"SetKeyStringW|k|2", L"Make"},
+       L"// t\r\n[S]\r\nk=2\r\n/* a\r\nb */\r\n[End]\r\nx=2\r\n", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    WriteBytes(doc, FileBytes(text, row.flag));
+    SetOldWriteTime(doc);
+    const unsigned long long before = WriteTime(doc);
+    std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|" + Flag(row.flag)};
+    steps.insert(steps.end(), row.steps.begin(), row.steps.end());
+    steps.push_back(L"Close");
+    const std::string out = t.Run(steps);
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), FileBytes(row.after, row.flag));
+    if (row.written)
+      EXPECT_NE(WriteTime(doc), before);
+    else
+      EXPECT_EQ(WriteTime(doc), before);
+  }
+}
+
+namespace {
+
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// What a Unix shell printed that ran the command in the terminal's folder; a failure fails the test.
+std::string Unix(const Terminal& t, const std::wstring& command, const std::vector<std::wstring>& arguments = {}) {
+  int code = 0;
+  const std::string out = TestSupport::RunUnixShell(t.dir.Path(), command, arguments, &code);
+  EXPECT_EQ(code, 0) << Utf8(command) << "\n" << out;
+  return out;
+}
+
+}  // namespace
+
+// Under Wine a file's permissions are its Unix mode, and its DACL is made from that mode: the file
+// that takes the document's place gets no execute bit and keeps the rights of its owner and of
+// others; Wine gives the group the owner's rights.
+TEST(DllClose, UnderWineTheFileGainsNoExecuteBitAndNoRightForOthers) {
+  if (!UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
+  struct Row {
+    const char* before;
+    const char* after;
+  };
+  const Row rows[] = {{"600", "660"}, {"644", "664"}, {"664", "664"}, {"666", "666"}, {"660", "660"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.before);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    WriteBytes(doc, Wide(L"k=1\r\n"));
+    const std::wstring mode = L"stat -c %a MQL5/Files/doc.ini";
+    Unix(t, L"chmod " + std::wstring(row.before, row.before + 3) + L" MQL5/Files/doc.ini");
+    ASSERT_EQ(Unix(t, mode), std::string(row.before) + "\n");
+    const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+    EXPECT_EQ(Unix(t, mode), std::string(row.after) + "\n");
+  }
+}
+
+namespace {
+
+// What a host printed that ran the steps in the terminal folder under a limit of `blocks` blocks (of
+// 512 bytes, or 1024 as some shells count) on the size of any file it writes. The shell that starts
+// it ignores the signal of a write past the limit, so that such a write comes back short, as on a
+// full disk.
+std::string RunWithFileLimit(const Terminal& t, unsigned blocks, const std::vector<std::wstring>& steps) {
+  std::vector<std::wstring> arguments = {t.exe, t.dll};
+  arguments.insert(arguments.end(), steps.begin(), steps.end());
+  return Unix(t, L"trap '' XFSZ; ulimit -f " + std::to_wstring(blocks) + L"; wine \"$@\"", arguments);
+}
+
+}  // namespace
+
+// Where Close writes in place, a disk that fills up during the write leaves the file as it was: the
+// part past the old end goes first, and a write that fails there gives the file its old length back.
+// The report gives the system's error, and the document stays open.
+TEST(DllClose, AFullDiskWhileWritingInPlaceLeavesTheFileAsItWas) {
+  if (!UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
+  for (const int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    std::wstring text = L"[S]\r\nk=1\r\n";
+    for (int i = 0; i < 40; ++i) text += L"key" + std::to_wstring(i) + L"=" + std::to_wstring(i * 7919) + L"\r\n";
+    const std::string before = FileBytes(text, flag);
+    ASSERT_LT(before.size(), 4096u);  // below the limit, which the new text passes
+    WriteBytes(doc, before);
+    ASSERT_TRUE(CreateDirectoryW((doc + kTemp).c_str(), nullptr));  // no room for a new file
+    const std::string out = RunWithFileLimit(t, 8, {L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S",
+                                                    L"SetKeyStringW|k|" + std::wstring(12000, L'8'), L"Close",
+                                                    L"Size"});
+    EXPECT_EQ(ReadBytes(doc), before);
+    const size_t box = out.find("Box=");
+    ASSERT_NE(box, std::string::npos) << out;
+    EXPECT_LT(box, out.find("Close")) << out;
+    EXPECT_NE(out.find("Last Error: " + std::to_string(ERROR_DISK_FULL) + "."), std::string::npos) << out;
+    EXPECT_NE(out.find("Size=" + std::to_string(before.size())), std::string::npos) << out;
+    // Without the limit the next Open reads the file and the next Close saves the document.
+    const std::string again = t.Run({L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S", L"SetKeyStringW|k|2",
+                                     L"Close"});
+    EXPECT_EQ(again.find("Box="), std::string::npos) << again;
+    EXPECT_EQ(ReadBytes(doc), FileBytes(L"[S]\r\nk=2\r\n" + text.substr(10), flag));
+  }
+}
