@@ -75,7 +75,8 @@ void SetOldWriteTime(const std::wstring& path) {
 }  // namespace
 
 // A Close of a document unchanged since its Open writes nothing when the file holds its bytes: the
-// file keeps its bytes and its last-write time. Open's normalisation is a change the file lacks.
+// file keeps its bytes and its last-write time. Open's normalisation is a change the file lacks; a
+// Make that changes no character of the text is none.
 TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
   std::wstring letter;  // beyond ASCII, in the ANSI code page: the converted way of writing
   for (const wchar_t* c : {L"\xE9", L"\x0416", L"\x03A9", L"\x65E5"})
@@ -91,6 +92,7 @@ TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
   };
   const std::wstring text = L"// t\r\n[S]\r\nk=1\r\n[End]\r\n";
   const std::wstring beyond = L"// " + letter + L"\r\nk=1\r\n";
+  const std::wstring block = L"// t\r\n[S]\r\nk=1\r\n/* a\r\nb */\r\n[End]\r\nx=2\r\n";
   const std::vector<Row> rows = {
       {"UTF-16", 1, Wide(text), {L"SectionsW|", L"TextW"}, Wide(text), false},
       {"ANSI of ASCII alone", 0, Ansi(text), {L"IsSectionW|S", L"KeysW|"}, Ansi(text), false},
@@ -101,6 +103,10 @@ TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
       {"an empty UTF-16 file gets its mark", 1, "", {}, "\xFF\xFE", true},
       {"a value changed and changed back", 1, Wide(text),
        {L"SectionOpenW|S", L"SetKeyStringW|k|2", L"SetKeyStringW|k|1"}, Wide(text), true},
+      {"UTF-16, Make", 1, Wide(text), {L"Make"}, Wide(text), false},
+      {"ANSI with a block comment, Make twice", 0, Ansi(block), {L"Make", L"Make"}, Ansi(block), false},
+      {"a write, then Make", 1, Wide(text), {L"SectionOpenW|S", L"SetKeyStringW|k|2", L"Make"},
+       Wide(L"// t\r\n[S]\r\nk=2\r\n[End]\r\n"), true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -375,43 +381,6 @@ TEST(DllClose, AProcessEndedDuringCloseLeavesTheOldFileOrTheNewOne) {
     EXPECT_EQ(o.ends.find('x'), std::string::npos)
         << "Close took " << o.closeUs << " us; ends at" << o.delays << " us: " << o.ends;
     EXPECT_NE(o.ends.find('o'), std::string::npos) << "some end came before the file was replaced: " << o.ends;
-  }
-}
-
-// A Make that changes no character of the text is no change: Close leaves the file's bytes and its
-// last-write time as they were. A Make after a write leaves the write to be saved.
-TEST(DllClose, AMakeThatChangesNothingLeavesTheFileAlone) {
-  struct Row {
-    const char* what;
-    int flag;
-    std::vector<std::wstring> steps;  // after the Open
-    std::wstring after;               // the text of the file after Close
-    bool written;
-  };
-  const std::wstring text = L"// t\r\n[S]\r\nk=1\r\n/* a\r\nb */\r\n[End]\r\nx=2\r\n";
-  const Row rows[] = {
-      {"UTF-16, Make", 1, {L"Make"}, text, false},
-      {"ANSI, Make twice", 0, {L"Make", L"Make"}, text, false},
-      {"a write, then Make", 1, {L"SectionOpenW|S", L"SetKeyStringW|k|2", L"Make"},
-       L"// t\r\n[S]\r\nk=2\r\n/* a\r\nb */\r\n[End]\r\nx=2\r\n", true},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Terminal t(L"terminal64.exe", L"MQL5");
-    const std::wstring doc = t.files + L"doc.ini";
-    WriteBytes(doc, FileBytes(text, row.flag));
-    SetOldWriteTime(doc);
-    const unsigned long long before = WriteTime(doc);
-    std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|" + Flag(row.flag)};
-    steps.insert(steps.end(), row.steps.begin(), row.steps.end());
-    steps.push_back(L"Close");
-    const std::string out = t.Run(steps);
-    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
-    EXPECT_EQ(ReadBytes(doc), FileBytes(row.after, row.flag));
-    if (row.written)
-      EXPECT_NE(WriteTime(doc), before);
-    else
-      EXPECT_EQ(WriteTime(doc), before);
   }
 }
 

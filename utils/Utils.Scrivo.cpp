@@ -657,6 +657,7 @@ void Tavrin::SplitComments() {
 unsigned long long Tavrin::LineLoop(bool asKept) {
   std::wstring x;  // the input; its buffer is the spare afterwards
   x.swap(sText);
+  nIndexVersion = kNone;  // the names are registered anew, and the index with them at the next lookup
   const size_t n = x.size();
   std::wstring spare;
   spare.swap(sSpare);
