@@ -404,22 +404,23 @@ std::string Unix(const Terminal& t, const std::wstring& command, const std::vect
 TEST(DllClose, UnderWineTheFileGainsNoExecuteBitAndNoRightForOthers) {
   if (!UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
   struct Row {
-    const char* before;
-    const char* after;
+    std::wstring before;
+    std::string after;  // as stat prints it
   };
-  const Row rows[] = {{"600", "660"}, {"644", "664"}, {"664", "664"}, {"666", "666"}, {"660", "660"}};
+  const Row rows[] = {
+      {L"600", "660\n"}, {L"644", "664\n"}, {L"664", "664\n"}, {L"666", "666\n"}, {L"660", "660\n"}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.before);
+    SCOPED_TRACE(Utf8(row.before));
     Terminal t(L"terminal64.exe", L"MQL5");
     const std::wstring doc = t.files + L"doc.ini";
     WriteBytes(doc, Wide(L"k=1\r\n"));
     const std::wstring mode = L"stat -c %a MQL5/Files/doc.ini";
-    Unix(t, L"chmod " + std::wstring(row.before, row.before + 3) + L" MQL5/Files/doc.ini");
-    ASSERT_EQ(Unix(t, mode), std::string(row.before) + "\n");
+    Unix(t, L"chmod " + row.before + L" MQL5/Files/doc.ini");
+    ASSERT_EQ(Unix(t, mode), Utf8(row.before) + "\n");
     const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
     EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
-    EXPECT_EQ(Unix(t, mode), std::string(row.after) + "\n");
+    EXPECT_EQ(Unix(t, mode), row.after);
   }
 }
 
