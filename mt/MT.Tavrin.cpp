@@ -1,16 +1,15 @@
 #include "mt/MT.Tavrin.h"
 
 #include <windows.h>
-#include <aclapi.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "utils/Utils.CodingStr.h"
 #include "utils/Utils.Error.h"
+#include "utils/Utils.FileDacl.h"
 #include "utils/Utils.FileScan.h"
 #include "utils/Utils.Hash.h"
 #include "utils/Utils.Strings.h"
@@ -95,6 +94,16 @@ class SavedBytes {
   unsigned __int64 Size() const {
     return wide_ ? 2 + text_.size() * sizeof(wchar_t) : ascii_ ? text_.size() : ansi_.size();
   }
+  // Calls take(const void* bytes, size_t count) for each part of the bytes in [from, to), in order.
+  template <typename F>
+  void Range(unsigned __int64 from, unsigned __int64 to, F&& take) const {
+    unsigned __int64 at = 0;
+    Each([&](const void* data, size_t n) {
+      const unsigned __int64 begin = std::max(at, from), end = std::min(at + n, to);
+      if (begin < end) take(static_cast<const char*>(data) + (begin - at), static_cast<size_t>(end - begin));
+      at += n;
+    });
+  }
   // Calls take(const void* bytes, size_t count) for each part, in order.
   template <typename F>
   void Each(F&& take) const {
@@ -165,12 +174,6 @@ bool OneName(void* handle) {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// A security descriptor that the system allocated for the caller.
-struct LocalFreed {
-  void operator()(void* p) const { LocalFree(p); }
-};
-using SystemDescriptor = std::unique_ptr<void, LocalFreed>;
-
 // Whether the open file holds exactly these bytes.
 bool Holds(Utils::FileHdd& file, const SavedBytes& bytes) {
   if (file._Size64(file.hFile) != bytes.Size()) return false;
@@ -190,12 +193,28 @@ bool Holds(Utils::FileHdd& file, const SavedBytes& bytes) {
   return same;
 }
 
-// Gives the open file the length of the bytes and writes them over it from its start.
+// Writes the bytes over the open file from its start and gives it their length. What lies past the
+// file's end goes first: a disk that has no room for it fails the write before an old byte changes,
+// and the file gets its old length back.
 void WriteInPlace(Utils::FileHdd& file, const SavedBytes& bytes) {
-  file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(bytes.Size()));
-  file.SetEndPhysical(file.hFile);
+  const unsigned __int64 old = file._Size64(file.hFile), size = bytes.Size();
+  const auto write = [&](const void* data, size_t n) { file._Write(file.hFile, data, n); };
+  if (size > old) {
+    try {
+      file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(old));
+      bytes.Range(old, size, write);
+    } catch (const std::wstring&) {
+      try {
+        file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(old));
+        file.SetEndPhysical(file.hFile);
+      } catch (const std::wstring&) {
+      }
+      throw;
+    }
+  }
   file._SetPointer(file.hFile, FILE_BEGIN, 0);
-  bytes.Each([&](const void* data, size_t n) { file._Write(file.hFile, data, n); });
+  bytes.Range(0, std::min(old, size), write);
+  if (size < old) file.SetEndPhysical(file.hFile);
 }
 
 // What an Open may create on disk: the file when it is missing and the folders missing above it.
@@ -334,31 +353,25 @@ void Tavrin::Save(const SavedBytes& bytes) {
     SCRIVO_THROW(L"", L"Документ не записан: не получены атрибуты файла. Файл не изменён и остаётся открытым:\r\n\"" +
                              path + L"\"",
                  true);
-  // The document's DACL, for the new file; a file system without ACLs gives none, and none is kept.
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR sd = nullptr;
-  const DWORD read =
-      GetSecurityInfo(file.hFile, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &sd);
-  const SystemDescriptor permissions(read == ERROR_SUCCESS ? sd : nullptr);
-  if (read != ERROR_SUCCESS) dacl = nullptr;
-  if (read != ERROR_SUCCESS && read != ERROR_NOT_SUPPORTED && read != ERROR_INVALID_FUNCTION)
+  // The document's DACL, for the new file.
+  Utils::FileDacl permissions;
+  const DWORD read = permissions.Read(file.hFile);
+  if (read != ERROR_SUCCESS)
     Utils::Error::ThrowKept(read, SCRIVO_PLACE(L""),
                             L"Документ не записан: не получены права доступа к файлу. Файл не изменён и остаётся "
                             L"открытым:\r\n\"" + path + L"\"",
                             true);
   const DWORD attributes = info.FileAttributes & kKeptAttributes;
   SetLastError(0);
-  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | (dacl ? WRITE_DAC : 0), 0, nullptr, CREATE_ALWAYS,
-                              attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | (permissions.Present() ? WRITE_DAC : 0), 0, nullptr,
+                              CREATE_ALWAYS, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return WriteInPlace(file, bytes);
   Utils::FileHdd out;  // bound to the handle alone: its reports name the new file
   out.sPath = temp;
   out.hFile = handle;
   try {
-    // The DACL as the document has it, inherited entries included: the folder they come from is the
-    // same. SetSecurityInfo would work them out anew, and Wine's adds the folder's to a protected DACL.
     SetLastError(0);
-    if (dacl && !SetKernelObjectSecurity(handle, DACL_SECURITY_INFORMATION | Utils::FileHdd::DaclProtection(sd), sd))
+    if (!permissions.GiveTo(handle))
       SCRIVO_THROW(L"", L"Документ не записан: временному файлу\r\n\"" + temp +
                                L"\"\r\nне переданы права доступа файла. Файл не изменён и остаётся открытым:\r\n\"" +
                                path + L"\"",

@@ -30,7 +30,8 @@ using TestSupport::WriteBytes;
 
 namespace {
 
-const wchar_t* const kTemp = L".scrivo-tmp";  // the ending of the file Close writes first
+// The ending earlier versions gave the file Close writes first: the document's name with it added.
+const wchar_t* const kTemp = L".scrivo-tmp";
 
 // The bytes of a text as a document of that flag holds them.
 std::string FileBytes(const std::wstring& text, int flag) { return flag ? Wide(text) : Ansi(text); }
@@ -77,7 +78,8 @@ void SetOldWriteTime(const std::wstring& path) {
 }  // namespace
 
 // A Close of a document unchanged since its Open writes nothing when the file holds its bytes: the
-// file keeps its bytes and its last-write time. Open's normalisation is a change the file lacks.
+// file keeps its bytes and its last-write time. Open's normalisation is a change the file lacks; a
+// Make that changes no character of the text is none.
 TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
   std::wstring letter;  // beyond ASCII, in the ANSI code page: the converted way of writing
   for (const wchar_t* c : {L"\xE9", L"\x0416", L"\x03A9", L"\x65E5"})
@@ -93,6 +95,7 @@ TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
   };
   const std::wstring text = L"// t\r\n[S]\r\nk=1\r\n[End]\r\n";
   const std::wstring beyond = L"// " + letter + L"\r\nk=1\r\n";
+  const std::wstring block = L"// t\r\n[S]\r\nk=1\r\n/* a\r\nb */\r\n[End]\r\nx=2\r\n";
   const std::vector<Row> rows = {
       {"UTF-16", 1, Wide(text), {L"SectionsW|", L"TextW"}, Wide(text), false},
       {"ANSI of ASCII alone", 0, Ansi(text), {L"IsSectionW|S", L"KeysW|"}, Ansi(text), false},
@@ -103,6 +106,10 @@ TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
       {"an empty UTF-16 file gets its mark", 1, "", {}, "\xFF\xFE", true},
       {"a value changed and changed back", 1, Wide(text),
        {L"SectionOpenW|S", L"SetKeyStringW|k|2", L"SetKeyStringW|k|1"}, Wide(text), true},
+      {"UTF-16, Make", 1, Wide(text), {L"Make"}, Wide(text), false},
+      {"ANSI with a block comment, Make twice", 0, Ansi(block), {L"Make", L"Make"}, Ansi(block), false},
+      {"a write, then Make", 1, Wide(text), {L"SectionOpenW|S", L"SetKeyStringW|k|2", L"Make"},
+       Wide(L"// t\r\n[S]\r\nk=2\r\n[End]\r\n"), true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -125,27 +132,29 @@ TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
   }
 }
 
-// What a Close ended part-way left beside the file goes with the next Close of that file, changed
-// or not, also when its attributes differ from the file's; nothing but the document's file remains.
+// What a Close ended part-way left beside the file (under the new file's name, or under the name
+// earlier versions gave it) goes with the next Close of that file, changed or not, also when its
+// attributes differ from the file's; nothing but the document's file remains.
 TEST(DllClose, TheNextCloseRemovesWhatAnEndedCloseLeft) {
-  for (const bool changed : {true, false})
-    for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
-      SCOPED_TRACE(std::string(changed ? "changed, " : "unchanged, ") + std::to_string(attributes));
-      Terminal t(L"terminal64.exe", L"MQL5");
-      WriteBytes(t.files + L"doc.ini", Wide(L"k=1\r\n"));
-      const std::wstring left = t.files + L"doc.ini" + kTemp;
-      WriteBytes(left, Wide(L"k=2\r\nkey"));  // part of a text
-      ASSERT_TRUE(SetFileAttributesW(left.c_str(), attributes));
-      WriteBytes(t.files + L"other.ini", "x=1\r\n");
-      std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|1"};
-      if (changed) steps.push_back(L"SetKeyStringW|k|3");
-      steps.push_back(L"Close");
-      const std::string out = t.Run(steps);
-      EXPECT_EQ(out.find("Box="), std::string::npos) << out;
-      EXPECT_EQ(ReadBytes(t.files + L"doc.ini"), Wide(changed ? L"k=3\r\n" : L"k=1\r\n"));
-      EXPECT_EQ(GetFileAttributesW((t.files + L"doc.ini").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-      EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"doc.ini", L"other.ini"}));
-    }
+  for (const std::wstring& name : {MT::Tavrin::NewFileName(L"doc.ini"), std::wstring(L"doc.ini") + kTemp})
+    for (const bool changed : {true, false})
+      for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
+        SCOPED_TRACE(Utf8(name) + (changed ? ", changed, " : ", unchanged, ") + std::to_string(attributes));
+        Terminal t(L"terminal64.exe", L"MQL5");
+        WriteBytes(t.files + L"doc.ini", Wide(L"k=1\r\n"));
+        const std::wstring left = t.files + name;
+        WriteBytes(left, Wide(L"k=2\r\nkey"));  // part of a text
+        ASSERT_TRUE(SetFileAttributesW(left.c_str(), attributes));
+        WriteBytes(t.files + L"other.ini", "x=1\r\n");
+        std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|1"};
+        if (changed) steps.push_back(L"SetKeyStringW|k|3");
+        steps.push_back(L"Close");
+        const std::string out = t.Run(steps);
+        EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+        EXPECT_EQ(ReadBytes(t.files + L"doc.ini"), Wide(changed ? L"k=3\r\n" : L"k=1\r\n"));
+        EXPECT_EQ(GetFileAttributesW((t.files + L"doc.ini").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+        EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"doc.ini", L"other.ini"}));
+      }
 }
 
 // The file that takes the document's place keeps the attributes of the one it replaces.
@@ -249,19 +258,20 @@ TEST(DllClose, TheFileKeepsItsPermissions) {
   }
 }
 
-// Where no file can be made beside the document's (here a folder holds the name), Close writes the
-// file in place.
+// Where no file can be made beside the document's (here a folder holds the new file's name), Close
+// writes the file in place, whether its text grows or shrinks.
 TEST(DllClose, WithoutRoomForANewFileCloseWritesInPlace) {
   for (const std::wstring value : {L"1234567890", L"1"}) {  // the text grows, shrinks
     SCOPED_TRACE(Utf8(value));
     Terminal t(L"terminal64.exe", L"MQL5");
     const std::wstring doc = t.files + L"doc.ini";
     WriteBytes(doc, Wide(L"k=12345\r\n"));
-    ASSERT_TRUE(CreateDirectoryW((doc + kTemp).c_str(), nullptr));
+    const std::wstring fresh = MT::Tavrin::NewFileName(L"doc.ini");
+    ASSERT_TRUE(CreateDirectoryW((t.files + fresh).c_str(), nullptr));
     const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|" + value, L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
     EXPECT_EQ(ReadBytes(doc), Wide(L"k=" + value + L"\r\n"));
-    EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"doc.ini", std::wstring(L"doc.ini") + kTemp}));
+    EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"doc.ini", fresh}));
   }
 }
 
@@ -415,6 +425,16 @@ bool SymbolicLink(const std::wstring& folder, const std::wstring& link, const st
   return false;
 }
 
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// What a Unix shell printed that ran the command in the terminal's folder; a failure fails the test.
+std::string Unix(const Terminal& t, const std::wstring& command, const std::vector<std::wstring>& arguments = {}) {
+  int code = 0;
+  const std::string out = TestSupport::RunUnixShell(t.dir.Path(), command, arguments, &code);
+  EXPECT_EQ(code, 0) << Utf8(command) << "\n" << out;
+  return out;
+}
+
 }  // namespace
 
 // A file that is a link is saved through it: a symbolic link stays a link and its target gets the
@@ -545,4 +565,77 @@ TEST(DllClose, AfterAFailedReplaceAndReopenTheNextCloseSaves) {
   EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
   EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
   for (HANDLE e : events) CloseHandle(e);
+}
+
+// Under Wine a file's permissions are its Unix mode, and its DACL is made from that mode: the file
+// that takes the document's place gets no execute bit and keeps the rights of its owner and of
+// others; Wine gives the group the owner's rights.
+TEST(DllClose, UnderWineTheFileGainsNoExecuteBitAndNoRightForOthers) {
+  if (!UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
+  struct Row {
+    std::wstring before;
+    std::string after;  // as stat prints it
+  };
+  const Row rows[] = {
+      {L"600", "660\n"}, {L"644", "664\n"}, {L"664", "664\n"}, {L"666", "666\n"}, {L"660", "660\n"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Utf8(row.before));
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    WriteBytes(doc, Wide(L"k=1\r\n"));
+    const std::wstring mode = L"stat -c %a MQL5/Files/doc.ini";
+    Unix(t, L"chmod " + row.before + L" MQL5/Files/doc.ini");
+    ASSERT_EQ(Unix(t, mode), Utf8(row.before) + "\n");
+    const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+    EXPECT_EQ(Unix(t, mode), row.after);
+  }
+}
+
+namespace {
+
+// What a host printed that ran the steps in the terminal folder under a limit of `blocks` blocks (of
+// 512 bytes, or 1024 as some shells count) on the size of any file it writes. The shell that starts
+// it ignores the signal of a write past the limit, so that such a write comes back short, as on a
+// full disk.
+std::string RunWithFileLimit(const Terminal& t, unsigned blocks, const std::vector<std::wstring>& steps) {
+  std::vector<std::wstring> arguments = {t.exe, t.dll};
+  arguments.insert(arguments.end(), steps.begin(), steps.end());
+  return Unix(t, L"trap '' XFSZ; ulimit -f " + std::to_wstring(blocks) + L"; wine \"$@\"", arguments);
+}
+
+}  // namespace
+
+// Where Close writes in place, a disk that fills up during the write leaves the file as it was: the
+// part past the old end goes first, and a write that fails there gives the file its old length back.
+// The report gives the system's error, and the document stays open.
+TEST(DllClose, AFullDiskWhileWritingInPlaceLeavesTheFileAsItWas) {
+  if (!UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
+  for (const int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    std::wstring text = L"[S]\r\nk=1\r\n";
+    for (int i = 0; i < 40; ++i) text += L"key" + std::to_wstring(i) + L"=" + std::to_wstring(i * 7919) + L"\r\n";
+    const std::string before = FileBytes(text, flag);
+    ASSERT_LT(before.size(), 4096u);  // below the limit, which the new text passes
+    WriteBytes(doc, before);
+    // No room for a new file: a folder holds its name.
+    ASSERT_TRUE(CreateDirectoryW((t.files + MT::Tavrin::NewFileName(L"doc.ini")).c_str(), nullptr));
+    const std::string out = RunWithFileLimit(t, 8, {L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S",
+                                                    L"SetKeyStringW|k|" + std::wstring(12000, L'8'), L"Close",
+                                                    L"Size"});
+    EXPECT_EQ(ReadBytes(doc), before);
+    const size_t box = out.find("Box=");
+    ASSERT_NE(box, std::string::npos) << out;
+    EXPECT_LT(box, out.find("Close")) << out;
+    EXPECT_NE(out.find("Last Error: " + std::to_string(ERROR_DISK_FULL) + "."), std::string::npos) << out;
+    EXPECT_NE(out.find("Size=" + std::to_string(before.size())), std::string::npos) << out;
+    // Without the limit the next Open reads the file and the next Close saves the document.
+    const std::string again = t.Run({L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S", L"SetKeyStringW|k|2",
+                                     L"Close"});
+    EXPECT_EQ(again.find("Box="), std::string::npos) << again;
+    EXPECT_EQ(ReadBytes(doc), FileBytes(L"[S]\r\nk=2\r\n" + text.substr(10), flag));
+  }
 }

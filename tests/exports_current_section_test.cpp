@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "support/DllBoxes.h"
 #include "support/ExportCalls.h"
+#include "support/Reports.h"
 #include "support/Terminal.h"
 
 using TestSupport::Dll;
@@ -81,18 +83,16 @@ TEST(CurrentSection, ChecksInBetweenLeaveItWhereTheCallerPutIt) {
          SetInt(L"x", 1);
        },
        L"[A]\r\nx=1\r\n[B]\r\n"},
-      {"ANSI key count, then a read and a write",
+      {"ANSI key count with no key registered, then a write and a read",
        [] {
          Section(L"A");
-         SetInt(L"x", 1);
          Section(L"B");
-         SetInt(L"x", 2);
          Section(L"A");
-         EXPECT_EQ(KeysA(""), 2);
-         EXPECT_EQ(GetString(L"x"), L"1");
+         EXPECT_EQ(KeysA(""), 0);
          SetInt(L"x", 3);
+         EXPECT_EQ(GetString(L"x"), L"3");
        },
-       L"\r\n[A]\r\nx=3\r\n[B]\r\nx=2\r\n"},
+       L"[A]\r\nx=3\r\n[B]\r\n"},
       {"no section current stays so through Make",
        [] {
          Section(L"A");
@@ -107,6 +107,12 @@ TEST(CurrentSection, ChecksInBetweenLeaveItWhereTheCallerPutIt) {
          Section(L"A");
          SetInt(L"x", 1);
          ClearText();
+         {
+           TestSupport::DllBoxes boxes;
+           SetInt(L"a,b", 1);  // refused: the report names the key as outside every section
+           ASSERT_EQ(boxes.Count(), 1u);
+           EXPECT_NE(boxes[0].text.find(L"\"a,b\""), std::wstring::npos) << TestSupport::Utf8(boxes[0].text);
+         }
          SetInt(L"y", 2);
          Section(L"B");
          SetInt(L"z", 3);

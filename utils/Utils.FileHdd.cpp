@@ -192,8 +192,9 @@ unsigned __int64 FileHdd::Transfer(bool write, void* handle, void* buffer, unsig
     const BOOL ok = write ? WriteFile(handle, cursor, size, &moved, nullptr)
                           : ReadFile(handle, cursor, size, &moved, nullptr);
     if (!ok || moved != size) {
-      // The failed call's code goes first: the position query below resets the last error.
-      const DWORD kept = GetLastError();
+      // The failed call's code goes first: the position query below resets the last error. A write
+      // that succeeds short of its count found no more room on the disk.
+      const DWORD kept = write && ok ? ERROR_DISK_FULL : GetLastError();
       std::wstring position;
       try {
         position = std::to_wstring(_SetPointer(hFile, FILE_CURRENT, 0));

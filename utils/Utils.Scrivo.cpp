@@ -657,7 +657,7 @@ void Tavrin::SplitComments() {
 unsigned long long Tavrin::LineLoop(bool asKept) {
   std::wstring x;  // the input; its buffer is the spare afterwards
   x.swap(sText);
-  Touched();
+  nIndexVersion = kNone;  // the names are registered anew, and the index with them at the next lookup
   const size_t n = x.size();
   std::wstring spare;
   spare.swap(sSpare);
@@ -684,7 +684,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
       sText.swap(x);
       sSpare.swap(spare);
     }
-    Touched();
+    if (y.copied || y.len != n) Touched();  // a text that comes out as it went in is no change
   };
 
   try {

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
+
+#include "support/TempDir.h"
 
 namespace TestSupport {
 
@@ -94,6 +97,28 @@ int RunHost(const std::wstring& hostName, const std::wstring& arguments, std::st
   const int code = host.Wait(timeoutMs);
   if (output) *output = text;
   return code;
+}
+
+std::string RunUnixShell(const std::wstring& folder, const std::wstring& command,
+                         const std::vector<std::wstring>& arguments, int* exitCode) {
+  const std::wstring out = folder + L"\\unix-shell.out", rc = folder + L"\\unix-shell.rc";
+  DeleteFileW(out.c_str());
+  DeleteFileW(rc.c_str());
+  std::wstring script = L"{ " + command + L"; } >unix-shell.out 2>&1; echo $? >unix-shell.rc";
+  for (size_t at = script.find(L'"'); at != std::wstring::npos; at = script.find(L'"', at + 2))
+    script.insert(at, 1, L'\\');
+  std::wstring tail = L"-c \"" + script + L"\" sh";
+  for (const std::wstring& a : arguments) tail += L" \"" + a + L"\"";
+  HostProcess shell(L"Z:\\bin\\sh", tail, folder);
+  *exitCode = -1;
+  for (int waited = 0; waited < 60000; waited += 50, Sleep(50)) {
+    const std::string code = ReadBytes(rc);
+    if (!code.empty() && code.back() == '\n') {  // written whole
+      *exitCode = std::atoi(code.c_str());
+      break;
+    }
+  }
+  return ReadBytes(out);
 }
 
 }  // namespace TestSupport

@@ -1,6 +1,7 @@
 #pragma once
 // Running the small host programs of tests/host (they play the terminal) and naming build paths.
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -38,5 +39,12 @@ class HostProcess {
 // stores what it wrote to its standard output and returns its exit code (-1: did not finish).
 int RunHost(const std::wstring& hostName, const std::wstring& arguments, std::string* output = nullptr,
             unsigned long timeoutMs = 60000);
+
+// Runs the command in a Unix shell (Wine starts Unix programs too) in `folder`, with the arguments
+// as $1 and on, and gives what it printed; `exitCode` gets its exit code (-1: it did not end within
+// a minute). Wine does not wait for a Unix program: the shell writes its output and its exit code
+// to the files unix-shell.out and unix-shell.rc of the folder, and the exit code tells its end.
+std::string RunUnixShell(const std::wstring& folder, const std::wstring& command,
+                         const std::vector<std::wstring>& arguments, int* exitCode);
 
 }  // namespace TestSupport

@@ -1,0 +1,53 @@
+#include "utils/Utils.FileDacl.h"
+
+#include <aclapi.h>
+
+#include "utils/Utils.FileHdd.h"
+
+namespace Utils {
+
+namespace {
+
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Takes FILE_EXECUTE out of every entry that allows it.
+void DropExecute(PACL dacl) {
+  GENERIC_MAPPING file = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace) || static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    ACCESS_MASK& mask = static_cast<ACCESS_ALLOWED_ACE*>(ace)->Mask;
+    MapGenericMask(&mask, &file);
+    mask &= ~FILE_EXECUTE;
+  }
+}
+
+}  // namespace
+
+DWORD FileDacl::Read(HANDLE file) {
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  PACL dacl = nullptr;
+  const DWORD read =
+      GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &sd);
+  if (read != ERROR_SUCCESS)
+    return read == ERROR_NOT_SUPPORTED || read == ERROR_INVALID_FUNCTION ? ERROR_SUCCESS : read;
+  sd_.reset(sd);
+  dacl_ = dacl;
+  // Under Wine a file's DACL is its Unix mode: the DACL of a mode allows FILE_EXECUTE wherever it
+  // allows reading, and an entry that allows FILE_EXECUTE gives an execute bit. Without it the new
+  // file gets the old one's read and write bits and no execute bit.
+  if (dacl_ && UnderWine()) DropExecute(dacl_);
+  return ERROR_SUCCESS;
+}
+
+bool FileDacl::GiveTo(HANDLE to) const {
+  // The DACL as the file has it, inherited entries included: the folder they come from is the same.
+  // SetSecurityInfo would work them out anew, and Wine's adds the folder's to a protected DACL.
+  return !dacl_ ||
+         SetKernelObjectSecurity(to, DACL_SECURITY_INFORMATION | FileHdd::DaclProtection(sd_.get()), sd_.get());
+}
+
+}  // namespace Utils
