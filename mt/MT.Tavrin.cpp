@@ -363,7 +363,7 @@ void Tavrin::Save(const SavedBytes& bytes) {
                             true);
   const DWORD attributes = info.FileAttributes & kKeptAttributes;
   SetLastError(0);
-  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | (permissions.Present() ? WRITE_DAC : 0), 0, nullptr,
+  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | permissions.Access(), 0, permissions.AtCreation(),
                               CREATE_ALWAYS, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return WriteInPlace(file, bytes);
   Utils::FileHdd out;  // bound to the handle alone: its reports name the new file

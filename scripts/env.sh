@@ -17,7 +17,8 @@ build_all() {
 # inherited pipe and every process pays the server's start-up.
 wine_up() {
   mkdir -p "$WINEPREFIX"
-  wineserver -p >/dev/null 2>&1 </dev/null || true  # already running is fine
+  # The server creates the files, with its umask: 022, whatever the caller's.
+  (umask 022; wineserver -p >/dev/null 2>&1 </dev/null) || true  # already running is fine
   wine wineboot >/dev/null 2>&1 </dev/null || true
 }
 wine_down() { wineserver -k >/dev/null 2>&1 </dev/null || true; }

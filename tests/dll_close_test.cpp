@@ -567,24 +567,27 @@ TEST(DllClose, AfterAFailedReplaceAndReopenTheNextCloseSaves) {
   for (HANDLE e : events) CloseHandle(e);
 }
 
-// Under Wine a file's permissions are its Unix mode, and its DACL is made from that mode: the file
-// that takes the document's place gets no execute bit and keeps the rights of its owner and of
-// others; Wine gives the group the owner's rights.
+// Under Wine a file's permissions are its Unix mode, and its DACL is made from the owner's and the
+// others' bits. The file that takes the document's place is created with that DACL less execution:
+// Wine gives the group the owner's bits and the wineserver's umask (022, as the test scripts start
+// it) narrows them, as for any new file. It gets no execute bit, keeps the owner's and the others'
+// bits (given again where the umask took some) and gives the group no more than the owner's bits
+// less the umask.
 TEST(DllClose, UnderWineTheFileGainsNoExecuteBitAndNoRightForOthers) {
   if (!UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
   struct Row {
-    std::wstring before;
+    const wchar_t* before;
     std::string after;  // as stat prints it
   };
-  const Row rows[] = {
-      {L"600", "660\n"}, {L"644", "664\n"}, {L"664", "664\n"}, {L"666", "666\n"}, {L"660", "660\n"}};
+  const Row rows[] = {{L"600", "640\n"}, {L"644", "644\n"}, {L"664", "644\n"},
+                      {L"666", "666\n"}, {L"660", "640\n"}, {L"755", "644\n"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(Utf8(row.before));
     Terminal t(L"terminal64.exe", L"MQL5");
     const std::wstring doc = t.files + L"doc.ini";
     WriteBytes(doc, Wide(L"k=1\r\n"));
     const std::wstring mode = L"stat -c %a MQL5/Files/doc.ini";
-    Unix(t, L"chmod " + row.before + L" MQL5/Files/doc.ini");
+    Unix(t, std::wstring(L"chmod ") + row.before + L" MQL5/Files/doc.ini");
     ASSERT_EQ(Unix(t, mode), Utf8(row.before) + "\n");
     const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;

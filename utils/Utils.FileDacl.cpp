@@ -2,6 +2,8 @@
 
 #include <aclapi.h>
 
+#include <cstring>
+
 #include "utils/Utils.FileHdd.h"
 
 namespace Utils {
@@ -25,6 +27,23 @@ void DropExecute(PACL dacl) {
   }
 }
 
+// Under Wine: whether the file open on `handle` has the DACL `dacl` (execution left out of both).
+bool HasDacl(HANDLE handle, const ACL* dacl) {
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  PACL own = nullptr;
+  if (GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &own, nullptr, &sd) !=
+      ERROR_SUCCESS)
+    return false;
+  bool same = false;
+  if (own) {
+    DropExecute(own);
+    same = own->AclSize == dacl->AclSize && own->AceCount == dacl->AceCount &&
+           std::memcmp(own + 1, dacl + 1, dacl->AclSize - sizeof(ACL)) == 0;
+  }
+  LocalFree(sd);
+  return same;
+}
+
 }  // namespace
 
 DWORD FileDacl::Read(HANDLE file) {
@@ -36,18 +55,29 @@ DWORD FileDacl::Read(HANDLE file) {
     return read == ERROR_NOT_SUPPORTED || read == ERROR_INVALID_FUNCTION ? ERROR_SUCCESS : read;
   sd_.reset(sd);
   dacl_ = dacl;
-  // Under Wine a file's DACL is its Unix mode: the DACL of a mode allows FILE_EXECUTE wherever it
-  // allows reading, and an entry that allows FILE_EXECUTE gives an execute bit. Without it the new
-  // file gets the old one's read and write bits and no execute bit.
-  if (dacl_ && UnderWine()) DropExecute(dacl_);
+  // Under Wine a file's DACL is its Unix mode (the group's bits left out): the DACL of a mode allows
+  // FILE_EXECUTE wherever it allows reading, and an entry that allows FILE_EXECUTE gives an execute
+  // bit. Without it the new file gets the old one's read and write bits and no execute bit.
+  wine_ = dacl_ && UnderWine();
+  if (wine_) DropExecute(dacl_);
   return ERROR_SUCCESS;
 }
 
+SECURITY_ATTRIBUTES* FileDacl::AtCreation() {
+  if (!wine_) return nullptr;
+  attributes_ = {sizeof(attributes_), sd_.get(), FALSE};
+  return &attributes_;
+}
+
 bool FileDacl::GiveTo(HANDLE to) const {
+  if (!dacl_) return true;
+  // Wine gives the group the owner's rights of a DACL it is handed; a DACL given at creation passes
+  // through the umask too, which keeps the group's rights where the file most likely had them. Only
+  // rights of the owner or of others that the umask took are given again.
+  if (wine_ && HasDacl(to, dacl_)) return true;
   // The DACL as the file has it, inherited entries included: the folder they come from is the same.
   // SetSecurityInfo would work them out anew, and Wine's adds the folder's to a protected DACL.
-  return !dacl_ ||
-         SetKernelObjectSecurity(to, DACL_SECURITY_INFORMATION | FileHdd::DaclProtection(sd_.get()), sd_.get());
+  return SetKernelObjectSecurity(to, DACL_SECURITY_INFORMATION | FileHdd::DaclProtection(sd_.get()), sd_.get());
 }
 
 }  // namespace Utils

@@ -11,10 +11,15 @@ class FileDacl {
   // Reads the DACL of the open file: ERROR_SUCCESS, or the system's code. A file system without
   // ACLs gives none, and none is kept.
   DWORD Read(HANDLE file);
-  // Whether there is a DACL to give: the file that gets it is opened with WRITE_DAC.
-  bool Present() const { return dacl_ != nullptr; }
+  // The access the file that gets the DACL is opened with, besides its own.
+  DWORD Access() const { return dacl_ ? WRITE_DAC | READ_CONTROL : 0; }
+  // What the file that gets the DACL is created with: under Wine the DACL itself, so that the
+  // mode Wine makes of it passes through the process's umask; elsewhere nothing.
+  SECURITY_ATTRIBUTES* AtCreation();
   // Gives the DACL as read, inherited entries and protection included, to the file open on `to`;
-  // false with the system's last error. Without a DACL there is nothing to give.
+  // false with the system's last error. Without a DACL there is nothing to give. Under Wine a file
+  // created with the DACL keeps the mode it got, unless the umask took rights of the owner or of
+  // others that the DACL gives.
   bool GiveTo(HANDLE to) const;
 
  private:
@@ -23,6 +28,8 @@ class FileDacl {
   };
   std::unique_ptr<void, LocalFreed> sd_;  // allocated by the system
   PACL dacl_ = nullptr;                   // inside sd_
+  bool wine_ = false;
+  SECURITY_ATTRIBUTES attributes_{};
 };
 
 }  // namespace Utils
