@@ -115,6 +115,7 @@ PHASES = [
     ("key map (mKeys) fill", ["Names::Fill", "emplace_hint"]),
     ("freeing names", ["_M_erase", "ClearNames"]),
     ("Reset", ["Tavrin::Reset"]),
+    ("key index", ["KeyIndex::"]),
     ("key checks + Names table", ["AcceptKey", "Names::Find", "KeyRule"]),
     ("section checks + mSections", ["CheckSection"]),
     ("line ends (Normalise)", ["Normalise"]),
@@ -128,7 +129,8 @@ PHASES = [
     ("file read + conversion + copies", ["AnsiToUnicode", "ReadString", "MT::Tavrin::Open",
                                          "MT::Tavrin::Load", "Tavrin::Init"]),
 ]
-FIRST = {"open": "file read + conversion + copies", "make": "freeing names", "close": "text copy + conversion + write"}
+FIRST = {"open": "file read + conversion + copies", "lookup": "key index", "make": "freeing names",
+         "close": "text copy + conversion + write"}
 
 def phase(ip, now):
     if not (dll_range[0] <= ip < dll_range[1]):
