@@ -8,18 +8,22 @@
 
 namespace Utils {
 
-void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
-  // Emptied, keeping the room of the last build for this one.
+void KeyIndex::Clear(size_t lines) {
+  // The room of the last fill serves this one.
   openBlock_ = false;
   headers_.clear();
   names_.clear();
   keyStart_.clear();
   lastKeyStart_ = 0;
   keys_.Clear();
-  tagged_ = tagged;
-  open_ = open;
-  close_ = close;
-  keys_.Reserve(TextScan::CountChar(text.data(), text.size(), L'\n'));  // a key a line at the most
+  Pair(false, 0, 0);
+  keys_.Reserve(lines);  // a key a line at the most
+  keyStart_.reserve(lines);
+}
+
+void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
+  Clear(TextScan::CountChar(text.data(), text.size(), L'\n'));
+  Pair(tagged, open, close);
   std::wstring buffer;
   unsigned section = 0;
   for (size_t pos = 0, n = text.size(); pos < n;) {
@@ -41,8 +45,7 @@ void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_
     }
     if (tagged && TextScan::FindChar(line, len, open) != len) {
       const std::wstring_view name = Lines::HeaderName(Lines::KeptHeader(line, len, buffer), close);
-      AddHeader(pos, name);
-      section = headers_.back().isEnd ? 0 : static_cast<unsigned>(headers_.size());
+      section = AddHeader(pos, name);
     } else {
       const size_t eq = TextScan::FindChar(line, len, L'=');
       if (eq != len) AddKey(text, pos, section, std::wstring_view(line, eq));
@@ -63,13 +66,14 @@ void KeyIndex::Edited(size_t at, size_t n, size_t add) {
   lastKeyStart_ += delta;
 }
 
-void KeyIndex::AddHeader(size_t start, std::wstring_view name) {
+unsigned KeyIndex::AddHeader(size_t start, std::wstring_view name) {
   const bool isEnd = name == L"End";
   if (!isEnd) names_.emplace(std::wstring(name), headers_.size());
   headers_.push_back({start, isEnd});
+  return isEnd ? 0 : static_cast<unsigned>(headers_.size());
 }
 
-void KeyIndex::AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) {
+void KeyIndex::AddKey(std::wstring_view text, size_t start, unsigned section, std::wstring_view key) {
   const unsigned hash = NameHash(section, key);
   bool found;
   const size_t slot = keys_.Find(hash, [&](unsigned k) { return Is(text, keyStart_[k], section, key); }, found);
@@ -91,9 +95,9 @@ size_t KeyIndex::Find(const std::wstring& text, unsigned section, std::wstring_v
   return found ? keyStart_[keys_.Number(slot)] : npos;
 }
 
-bool KeyIndex::Is(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) const {
+bool KeyIndex::Is(std::wstring_view text, size_t start, unsigned section, std::wstring_view key) const {
   if (start + key.size() >= text.size() || text[start + key.size()] != L'=' ||
-      text.compare(start, key.size(), key.data(), key.size()) != 0)
+      text.compare(start, key.size(), key) != 0)
     return false;
   if (section == 0) {  // before the first header line, or after an End line
     const auto h = std::upper_bound(headers_.begin(), headers_.end(), start,

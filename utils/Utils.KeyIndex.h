@@ -1,9 +1,10 @@
 #pragma once
 // Where the header lines and the key lines of a document text stand, so that finding a section or
-// a key costs the same in a large document as in a small one. Build makes it from the text; then
-// the engine's writers tell it what they changed (Edited, AddHeader, AddKey) and it follows each
-// edit instead of being built again. Build is also the plain reference that the tests compare the
-// followed index with.
+// a key costs the same in a large document as in a small one. The engine's check fills it as it
+// walks the lines (Clear, AddHeader and AddKey in text order, then Pair); Build makes it from a text
+// the same way. Then the engine's writers tell it what they changed (Edited, AddHeader, AddKey) and
+// it follows each edit instead of being built again. Build is also the plain reference that the
+// tests compare the filled and the followed index with.
 //
 //   Utils::KeyIndex x;
 //   x.Build(text, true, L'[', L']');
@@ -31,6 +32,14 @@ class KeyIndex {
 
   // Every header and key line of `text`; `tagged` false: no pair is in use and no line is a header.
   void Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close);
+  // Emptied, with room for a text of `lines` lines, to be filled line by line in text order.
+  void Clear(size_t lines);
+  // The pair whose header lines it holds.
+  void Pair(bool tagged, wchar_t open, wchar_t close) {
+    tagged_ = tagged;
+    open_ = open;
+    close_ = close;
+  }
   // Whether it was built for that pair.
   bool Of(bool tagged, wchar_t open, wchar_t close) const {
     return tagged == tagged_ && (!tagged || (open == open_ && close == close_));
@@ -43,9 +52,10 @@ class KeyIndex {
   // with the same key.
   void Edited(size_t at, size_t n, size_t add);
   // A header line of section `name` ("End": an End line) at `start`, after every other line.
-  void AddHeader(size_t start, std::wstring_view name);
-  // A key line of `key` in section `section` at `start`, where the text holds it now.
-  void AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key);
+  // Returns the section of the key lines that follow it.
+  unsigned AddHeader(size_t start, std::wstring_view name);
+  // A key line of `key` in section `section` at `start`; `text` holds every line added before it.
+  void AddKey(std::wstring_view text, size_t start, unsigned section, std::wstring_view key);
 
   size_t Headers() const { return headers_.size(); }
   size_t HeaderStart(size_t h) const { return headers_[h].start; }
@@ -73,7 +83,7 @@ class KeyIndex {
   std::unordered_map<std::wstring, size_t> names_;  // section name -> its first header line
   // Whether the line at `start` is a key line of `key` in section `section`: the section is told by
   // where the line stands among the header lines, so that an entry needs no more than its start.
-  bool Is(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) const;
+  bool Is(std::wstring_view text, size_t start, unsigned section, std::wstring_view key) const;
 
   std::vector<size_t> keyStart_;  // the key lines' starts, by number in the order added
   size_t lastKeyStart_ = 0;  // the largest start: edits after it move no key line

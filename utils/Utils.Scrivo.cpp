@@ -662,7 +662,12 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
   std::wstring spare;
   spare.swap(sSpare);
   LoopOut y(x, spare, n + n / 32 + 16);
-  if (pNames->entries.capacity() == 0) pNames->Reserve(TextScan::CountChar(x.data(), n, L'\n'));
+  const size_t lines = TextScan::CountChar(x.data(), n, L'\n');
+  if (pNames->entries.capacity() == 0) pNames->Reserve(lines);
+  // The index takes each line as the output holds it; `section` numbers the key lines' section there.
+  KeyIndex& index = *pIndex;
+  index.Clear(lines);
+  unsigned section = 0;
   size_t pos = 0;
   unsigned long long count = 0;
   bool haveTags = false;
@@ -764,7 +769,9 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
         } else {
           accepted = AcceptSection(name);
         }
-        if (!accepted) {
+        if (accepted) {
+          section = index.AddHeader(y.Size(), name);
+        } else {
           y.Append(L"// ", 3);
           if (choosing) {
             // A refused line chooses nothing: the next check of the saved text will not see it
@@ -819,6 +826,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
       if (accepted) {
         pNames->Put(place, checkedKey);
         ++count;
+        index.AddKey(std::wstring_view(y.Data(), y.Size()), y.Size(), section, key);
       } else {
         y.Append(L"// ", 3);
       }
@@ -841,6 +849,11 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
     throw;
   }
   finish();
+  bool tagged;
+  wchar_t indexOpen, indexClose;
+  IndexTags(tagged, indexOpen, indexClose);
+  index.Pair(tagged, indexOpen, indexClose);
+  nIndexVersion = nTextVersion;  // the index holds the lines of the text as the loop left it
   for (const auto& box : held) Warn(box.first, box.second);
   return count;
 }

@@ -150,8 +150,9 @@ class Tavrin : public virtual Smart::Base {
   struct Names;      // the section names and the (section, key) pairs of the key lines
   struct KeyPlace;   // where a key would be registered
 
-  // Every line decided, refused ones made comments, the names registered; (u64)-1: a "/*" line
-  // without "*/". asKept: the key and value checks judge a key line as it is kept (its key name
+  // Every line decided, refused ones made comments, the names registered and the key index filled
+  // with the lines of the text it leaves; (u64)-1: a "/*" line without "*/" (the index is built anew
+  // when asked). asKept: the key and value checks judge a key line as it is kept (its key name
   // without blanks, its value cut) and their boxes come after the loop, after those of the section
   // checks; otherwise they judge it as it stands.
   unsigned long long LineLoop(bool asKept);
