@@ -244,7 +244,7 @@ TEST(KeyIndexFollow, RandomWritesMatchTheReferences) {
         } else if (pick == 16) {
           doc.SetTitle(rng() % 2 ? L"T" : L"a longer title");
         } else if (pick == 17) {
-          doc.Check(rng() % 4 == 0);  // Make, or a check of the lines as they stand
+          doc.Check(false);  // Make
           checked = true;
         } else if (pick == 18) {
           doc.Keys(L"");

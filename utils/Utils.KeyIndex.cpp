@@ -16,14 +16,15 @@ void KeyIndex::Clear(size_t lines) {
   keyStart_.clear();
   lastKeyStart_ = 0;
   keys_.Clear();
-  Pair(false, 0, 0);
+  appended_.clear();
+  tagged_ = false;
+  open_ = close_ = 0;
   keys_.Reserve(lines);  // a key a line at the most
   keyStart_.reserve(lines);
 }
 
 void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
   Clear(TextScan::CountChar(text.data(), text.size(), L'\n'));
-  Pair(tagged, open, close);
   std::wstring buffer;
   unsigned section = 0;
   for (size_t pos = 0, n = text.size(); pos < n;) {
@@ -52,6 +53,7 @@ void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_
     }
     pos = next;
   }
+  Filled(tagged, open, close);
 }
 
 void KeyIndex::Edited(size_t at, size_t n, size_t add) {
@@ -81,6 +83,20 @@ void KeyIndex::AddKey(std::wstring_view text, size_t start, unsigned section, st
   keys_.Put(slot, hash, static_cast<unsigned>(keyStart_.size()));
   keyStart_.push_back(start);
   lastKeyStart_ = std::max(lastKeyStart_, start);
+}
+
+void KeyIndex::Append(size_t start, unsigned section, std::wstring_view key) {
+  appended_.push_back(NameHash(section, key));
+  keyStart_.push_back(start);
+  lastKeyStart_ = start;
+}
+
+void KeyIndex::Filled(bool tagged, wchar_t open, wchar_t close) {
+  tagged_ = tagged;
+  open_ = open;
+  close_ = close;
+  keys_.PutAll(appended_, static_cast<unsigned>(keyStart_.size() - appended_.size()));
+  std::vector<unsigned>().swap(appended_);
 }
 
 size_t KeyIndex::Header(const std::wstring& name) const {

@@ -1,10 +1,10 @@
 #pragma once
 // Where the header lines and the key lines of a document text stand, so that finding a section or
-// a key costs the same in a large document as in a small one. The engine's check fills it as it
-// walks the lines (Clear, AddHeader and AddKey in text order, then Pair); Build makes it from a text
-// the same way. Then the engine's writers tell it what they changed (Edited, AddHeader, AddKey) and
-// it follows each edit instead of being built again. Build is also the plain reference that the
-// tests compare the filled and the followed index with.
+// a key costs the same in a large document as in a small one. Build makes it from a text; the
+// engine's check fills it as it walks the lines (Clear, AddHeader and Append in text order, then
+// Filled). Then the engine's writers tell it what they changed (Edited, AddHeader, AddKey) and it
+// follows each edit instead of being built again. Build is also the plain reference that the tests
+// compare the filled and the followed index with.
 //
 //   Utils::KeyIndex x;
 //   x.Build(text, true, L'[', L']');
@@ -32,14 +32,15 @@ class KeyIndex {
 
   // Every header and key line of `text`; `tagged` false: no pair is in use and no line is a header.
   void Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close);
-  // Emptied, with room for a text of `lines` lines, to be filled line by line in text order.
+  // Emptied, with room for a text of `lines` lines, to be filled line by line in text order
+  // (AddHeader, Append), then Filled.
   void Clear(size_t lines);
-  // The pair whose header lines it holds.
-  void Pair(bool tagged, wchar_t open, wchar_t close) {
-    tagged_ = tagged;
-    open_ = open;
-    close_ = close;
-  }
+  // A key line of `key` in section `section` at `start`, whose (section, key) no line added before
+  // holds; it is found once Filled has run.
+  void Append(size_t start, unsigned section, std::wstring_view key);
+  // The lines are in, of the text whose header lines are those of that pair: the appended keys are
+  // put in the table all at once.
+  void Filled(bool tagged, wchar_t open, wchar_t close);
   // Whether it was built for that pair.
   bool Of(bool tagged, wchar_t open, wchar_t close) const {
     return tagged == tagged_ && (!tagged || (open == open_ && close == close_));
@@ -88,6 +89,7 @@ class KeyIndex {
   std::vector<size_t> keyStart_;  // the key lines' starts, by number in the order added
   size_t lastKeyStart_ = 0;  // the largest start: edits after it move no key line
   NameTable keys_;           // (section, key) -> number
+  std::vector<unsigned> appended_;  // the hashes of the keys appended since the table was filled
 };
 
 }  // namespace Utils

@@ -67,6 +67,29 @@ class NameTable {
     if (++count_ * 2 > slots_.size()) Grow();
   }
 
+  // Registers the numbers first, first + 1, ... with hashes[0], hashes[1], ..., whose names differ
+  // from each other and from those of the table. They go in in the order of their slots, so that a
+  // large table is written one stretch after another instead of all over (each put would otherwise
+  // miss the processor's caches).
+  void PutAll(const std::vector<unsigned>& hashes, unsigned first) {
+    Reserve(count_ + hashes.size());
+    const size_t mask = slots_.size() - 1;
+    // A counting sort by the stretch of 512 slots (4 KB) that holds each number's first slot.
+    const unsigned shift = 9;
+    std::vector<unsigned> at((slots_.size() >> shift) + 2, 0);
+    for (unsigned h : hashes) ++at[((h & mask) >> shift) + 1];
+    for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+    std::vector<unsigned> order(hashes.size());
+    for (size_t k = 0; k < hashes.size(); ++k) order[at[(hashes[k] & mask) >> shift]++] = static_cast<unsigned>(k);
+    for (unsigned k : order) {
+      size_t i = hashes[k] & mask;
+      while (slots_[i].number) i = (i + 1) & mask;
+      slots_[i] = {first + k + 1, hashes[k]};
+      if (slots_.size() == kSmall) used_.push_back(static_cast<unsigned>(i));
+    }
+    count_ += hashes.size();
+  }
+
   // Empties the set. A table grown for a large set keeps its size while it was well filled (the
   // next set may be as large), and goes back to the small size otherwise.
   void Clear() {

@@ -664,9 +664,10 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
   LoopOut y(x, spare, n + n / 32 + 16);
   const size_t lines = TextScan::CountChar(x.data(), n, L'\n');
   if (pNames->entries.capacity() == 0) pNames->Reserve(lines);
-  // The index takes each line as the output holds it; `section` numbers the key lines' section there.
-  KeyIndex& index = *pIndex;
-  index.Clear(lines);
+  // A loop on the lines as kept fills the key index with each line as the output holds it (its keys
+  // are those registered, each new); `section` numbers the key lines' section there.
+  KeyIndex* const index = asKept ? pIndex.get() : nullptr;
+  if (index) index->Clear(lines);
   unsigned section = 0;
   size_t pos = 0;
   unsigned long long count = 0;
@@ -770,7 +771,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
           accepted = AcceptSection(name);
         }
         if (accepted) {
-          section = index.AddHeader(y.Size(), name);
+          if (index) section = index->AddHeader(y.Size(), name);
         } else {
           y.Append(L"// ", 3);
           if (choosing) {
@@ -826,7 +827,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
       if (accepted) {
         pNames->Put(place, checkedKey);
         ++count;
-        index.AddKey(std::wstring_view(y.Data(), y.Size()), y.Size(), section, key);
+        if (index) index->Append(y.Size(), section, key);
       } else {
         y.Append(L"// ", 3);
       }
@@ -849,11 +850,13 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
     throw;
   }
   finish();
-  bool tagged;
-  wchar_t indexOpen, indexClose;
-  IndexTags(tagged, indexOpen, indexClose);
-  index.Pair(tagged, indexOpen, indexClose);
-  nIndexVersion = nTextVersion;  // the index holds the lines of the text as the loop left it
+  if (index) {
+    bool tagged;
+    wchar_t indexOpen, indexClose;
+    IndexTags(tagged, indexOpen, indexClose);
+    index->Filled(tagged, indexOpen, indexClose);
+    nIndexVersion = nTextVersion;  // the index holds the lines of the text as the loop left it
+  }
   for (const auto& box : held) Warn(box.first, box.second);
   return count;
 }

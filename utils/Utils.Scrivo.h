@@ -150,11 +150,11 @@ class Tavrin : public virtual Smart::Base {
   struct Names;      // the section names and the (section, key) pairs of the key lines
   struct KeyPlace;   // where a key would be registered
 
-  // Every line decided, refused ones made comments, the names registered and the key index filled
-  // with the lines of the text it leaves; (u64)-1: a "/*" line without "*/" (the index is built anew
-  // when asked). asKept: the key and value checks judge a key line as it is kept (its key name
+  // Every line decided, refused ones made comments, the names registered; (u64)-1: a "/*" line
+  // without "*/". asKept: the key and value checks judge a key line as it is kept (its key name
   // without blanks, its value cut) and their boxes come after the loop, after those of the section
-  // checks; otherwise they judge it as it stands.
+  // checks; otherwise they judge it as it stands. A loop on the lines as kept that ends well leaves
+  // the key index of the text it leaves; after any other the next lookup builds it.
   unsigned long long LineLoop(bool asKept);
   // CheckKey without a copy of the key. With `place` the repeats are judged on the keys of the
   // running check, and `place` tells where the key would be registered; without, on those of the
