@@ -19,12 +19,13 @@ void KeyIndex::Clear(size_t lines) {
   appended_.clear();
   tagged_ = false;
   open_ = close_ = 0;
-  keys_.Reserve(lines);  // a key a line at the most
-  keyStart_.reserve(lines);
+  keyStart_.reserve(lines);  // a key a line at the most
 }
 
 void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
-  Clear(TextScan::CountChar(text.data(), text.size(), L'\n'));
+  const size_t lines = TextScan::CountChar(text.data(), text.size(), L'\n');
+  Clear(lines);
+  keys_.Reserve(lines);
   std::wstring buffer;
   unsigned section = 0;
   for (size_t pos = 0, n = text.size(); pos < n;) {

@@ -46,8 +46,8 @@ class NameTable {
   // (found), or the free slot where such a number goes (not found).
   template <class Same>
   size_t Find(unsigned hash, Same&& same, bool& found) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const size_t size = slots_.size();
+    for (size_t i = Home(hash, size);; i = Next(i, size)) {
       const Slot& s = slots_[i];
       if (!s.number) {
         found = false;
@@ -68,23 +68,16 @@ class NameTable {
   }
 
   // Registers the numbers first, first + 1, ... with hashes[0], hashes[1], ..., whose names differ
-  // from each other and from those of the table. They go in in the order of their slots, so that a
-  // large table is written one stretch after another instead of all over (each put would otherwise
-  // miss the processor's caches).
+  // from each other and from those of the table. A large table misses the processor's caches at
+  // nearly every put: the slot of a number some puts ahead is fetched while this one is put.
   void PutAll(const std::vector<unsigned>& hashes, unsigned first) {
     Reserve(count_ + hashes.size());
-    const size_t mask = slots_.size() - 1;
-    // A counting sort by the stretch of 512 slots (4 KB) that holds each number's first slot.
-    const unsigned shift = 9;
-    std::vector<unsigned> at((slots_.size() >> shift) + 2, 0);
-    for (unsigned h : hashes) ++at[((h & mask) >> shift) + 1];
-    for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
-    std::vector<unsigned> order(hashes.size());
-    for (size_t k = 0; k < hashes.size(); ++k) order[at[(hashes[k] & mask) >> shift]++] = static_cast<unsigned>(k);
-    for (unsigned k : order) {
-      size_t i = hashes[k] & mask;
-      while (slots_[i].number) i = (i + 1) & mask;
-      slots_[i] = {first + k + 1, hashes[k]};
+    const size_t size = slots_.size(), ahead = 16;
+    for (size_t k = 0; k < hashes.size(); ++k) {
+      if (k + ahead < hashes.size()) __builtin_prefetch(&slots_[Home(hashes[k + ahead], size)], 1);
+      size_t i = Home(hashes[k], size);
+      while (slots_[i].number) i = Next(i, size);
+      slots_[i] = {first + static_cast<unsigned>(k) + 1, hashes[k]};
       if (slots_.size() == kSmall) used_.push_back(static_cast<unsigned>(i));
     }
     count_ += hashes.size();
@@ -105,9 +98,7 @@ class NameTable {
 
   // Room for `n` numbers without growing on the way.
   void Reserve(size_t n) {
-    size_t size = slots_.size();
-    while (size < 2 * n + 2) size *= 2;
-    if (size != slots_.size()) Rehash(size);
+    if (slots_.size() < 2 * n + 2) Rehash(2 * n + 2);
   }
 
   size_t Size() const { return count_; }
@@ -118,16 +109,22 @@ class NameTable {
     unsigned number = 0;  // number + 1; 0: free
     unsigned hash = 0;
   };
-  static constexpr size_t kSmall = 64;  // a power of two
+  static constexpr size_t kSmall = 64;  // the size of a new or emptied table
+
+  // A table may have any size: a hash's first slot is its place in [0, size) scaled from [0, 2^32),
+  // and the search goes on from the last slot to the first.
+  static size_t Home(unsigned hash, size_t size) {
+    return static_cast<size_t>((static_cast<unsigned long long>(hash) * size) >> 32);
+  }
+  static size_t Next(size_t i, size_t size) { return i + 1 == size ? 0 : i + 1; }
 
   void Grow() { Rehash(slots_.size() * 2); }
   void Rehash(size_t size) {
     std::vector<Slot> bigger(size);
-    const size_t mask = bigger.size() - 1;
     for (const Slot& s : slots_) {
       if (!s.number) continue;
-      size_t i = s.hash & mask;
-      while (bigger[i].number) i = (i + 1) & mask;
+      size_t i = Home(s.hash, size);
+      while (bigger[i].number) i = Next(i, size);
       bigger[i] = s;
     }
     slots_.swap(bigger);
