@@ -20,6 +20,7 @@ void KeyIndex::Clear(size_t lines) {
   tagged_ = false;
   open_ = close_ = 0;
   keyStart_.reserve(lines);  // a key a line at the most
+  appended_.reserve(lines);
 }
 
 void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
@@ -97,7 +98,7 @@ void KeyIndex::Filled(bool tagged, wchar_t open, wchar_t close) {
   open_ = open;
   close_ = close;
   keys_.PutAll(appended_, static_cast<unsigned>(keyStart_.size() - appended_.size()));
-  std::vector<unsigned>().swap(appended_);
+  appended_.clear();  // its room serves the next fill
 }
 
 size_t KeyIndex::Header(const std::wstring& name) const {

@@ -89,7 +89,7 @@ class KeyIndex {
   std::vector<size_t> keyStart_;  // the key lines' starts, by number in the order added
   size_t lastKeyStart_ = 0;  // the largest start: edits after it move no key line
   NameTable keys_;           // (section, key) -> number
-  std::vector<unsigned> appended_;  // the hashes of the keys appended since the table was filled
+  std::vector<unsigned> appended_;  // the hashes of the keys appended and not yet in the table
 };
 
 }  // namespace Utils
