@@ -77,7 +77,7 @@ unsigned KeyIndex::AddHeader(size_t start, std::wstring_view name) {
   return isEnd ? 0 : static_cast<unsigned>(headers_.size());
 }
 
-void KeyIndex::AddKey(std::wstring_view text, size_t start, unsigned section, std::wstring_view key) {
+void KeyIndex::AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) {
   const unsigned hash = NameHash(section, key);
   bool found;
   const size_t slot = keys_.Find(hash, [&](unsigned k) { return Is(text, keyStart_[k], section, key); }, found);
@@ -113,9 +113,9 @@ size_t KeyIndex::Find(const std::wstring& text, unsigned section, std::wstring_v
   return found ? keyStart_[keys_.Number(slot)] : npos;
 }
 
-bool KeyIndex::Is(std::wstring_view text, size_t start, unsigned section, std::wstring_view key) const {
+bool KeyIndex::Is(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) const {
   if (start + key.size() >= text.size() || text[start + key.size()] != L'=' ||
-      text.compare(start, key.size(), key) != 0)
+      text.compare(start, key.size(), key.data(), key.size()) != 0)
     return false;
   if (section == 0) {  // before the first header line, or after an End line
     const auto h = std::upper_bound(headers_.begin(), headers_.end(), start,

@@ -55,8 +55,8 @@ class KeyIndex {
   // A header line of section `name` ("End": an End line) at `start`, after every other line.
   // Returns the section of the key lines that follow it.
   unsigned AddHeader(size_t start, std::wstring_view name);
-  // A key line of `key` in section `section` at `start`; `text` holds every line added before it.
-  void AddKey(std::wstring_view text, size_t start, unsigned section, std::wstring_view key);
+  // A key line of `key` in section `section` at `start`, where the text holds it now.
+  void AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key);
 
   size_t Headers() const { return headers_.size(); }
   size_t HeaderStart(size_t h) const { return headers_[h].start; }
@@ -84,7 +84,7 @@ class KeyIndex {
   std::unordered_map<std::wstring, size_t> names_;  // section name -> its first header line
   // Whether the line at `start` is a key line of `key` in section `section`: the section is told by
   // where the line stands among the header lines, so that an entry needs no more than its start.
-  bool Is(std::wstring_view text, size_t start, unsigned section, std::wstring_view key) const;
+  bool Is(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) const;
 
   std::vector<size_t> keyStart_;  // the key lines' starts, by number in the order added
   size_t lastKeyStart_ = 0;  // the largest start: edits after it move no key line
