@@ -22,7 +22,9 @@
 //                   a file beside it, SetKernelObjectSecurity with that DACL, WriteFile,
 //                   FlushFileBuffers, CloseHandle, MoveFileExW of it over that file; before Open in
 //                   even runs, after Close in odd ones
-// The peak working set is read in the case's process before and after its first Open.
+// The peak working set is read in the case's process before and after its first Open. After the
+// tables, the rows of the 10 MB short lines: Open with its first lookup (best of the runs, the two
+// in one run) against Profile, target 0.6, and Open alone against Profile, target 0.5.
 #include <windows.h>
 #include <aclapi.h>
 #include <psapi.h>
