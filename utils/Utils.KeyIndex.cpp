@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "utils/Utils.Lines.h"
 #include "utils/Utils.TextScan.h"
@@ -12,7 +13,9 @@ void KeyIndex::Clear(size_t lines) {
   // The room of the last fill serves this one.
   openBlock_ = false;
   headers_.clear();
-  names_.clear();
+  sections_.clear();
+  sectionChars_.clear();
+  sectionTable_.Clear();
   keyStart_.clear();
   lastKeyStart_ = 0;
   keys_.Clear();
@@ -72,7 +75,17 @@ void KeyIndex::Edited(size_t at, size_t n, size_t add) {
 
 unsigned KeyIndex::AddHeader(size_t start, std::wstring_view name) {
   const bool isEnd = name == L"End";
-  if (!isEnd) names_.emplace(std::wstring(name), headers_.size());
+  if (!isEnd) {
+    const unsigned hash = NameHash(0, name);
+    bool found;
+    const size_t slot = SectionSlot(name, hash, found);
+    if (!found) {  // a later header line of a section counts for nothing
+      sectionTable_.Put(slot, hash, static_cast<unsigned>(sections_.size()));
+      sections_.push_back(
+          {headers_.size(), static_cast<unsigned>(sectionChars_.size()), static_cast<unsigned>(name.size())});
+      sectionChars_.append(name.data(), name.size());
+    }
+  }
   headers_.push_back({start, isEnd});
   return isEnd ? 0 : static_cast<unsigned>(headers_.size());
 }
@@ -101,9 +114,14 @@ void KeyIndex::Filled(bool tagged, wchar_t open, wchar_t close) {
   appended_.clear();  // its room serves the next fill
 }
 
+size_t KeyIndex::SectionSlot(std::wstring_view name, unsigned hash, bool& found) const {
+  return sectionTable_.Find(hash, [&](unsigned k) { return Name(sections_[k]) == name; }, found);
+}
+
 size_t KeyIndex::Header(const std::wstring& name) const {
-  const auto it = names_.find(name);
-  return it == names_.end() ? npos : it->second;
+  bool found;
+  const size_t slot = SectionSlot(name, NameHash(0, name), found);
+  return found ? sections_[sectionTable_.Number(slot)].header : npos;
 }
 
 size_t KeyIndex::Find(const std::wstring& text, unsigned section, std::wstring_view key) const {
@@ -133,8 +151,14 @@ bool KeyIndex::operator==(const KeyIndex& other) const {
     std::sort(v.begin(), v.end());
     return v;
   };
+  auto names = [](const KeyIndex& x) {
+    std::vector<std::pair<std::wstring_view, size_t>> v;
+    for (const Section& s : x.sections_) v.emplace_back(x.Name(s), s.header);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
   return tagged_ == other.tagged_ && open_ == other.open_ && close_ == other.close_ &&
-         openBlock_ == other.openBlock_ && headers_ == other.headers_ && names_ == other.names_ &&
+         openBlock_ == other.openBlock_ && headers_ == other.headers_ && names(*this) == names(other) &&
          lines(*this) == lines(other);
 }
 

@@ -19,7 +19,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "utils/Utils.NameTable.h"
@@ -80,8 +79,20 @@ class KeyIndex {
   wchar_t open_ = 0;
   wchar_t close_ = 0;
   bool openBlock_ = false;
-  std::vector<HeaderLine> headers_;                 // in text order
-  std::unordered_map<std::wstring, size_t> names_;  // section name -> its first header line
+  struct Section {
+    size_t header;            // its first header line
+    unsigned offset, length;  // its name in sectionChars_
+  };
+
+  std::vector<HeaderLine> headers_;  // in text order
+  std::vector<Section> sections_;    // the section names, in the order of their first header lines
+  std::wstring sectionChars_;        // the names, one after another
+  NameTable sectionTable_;           // section name -> its number in sections_
+  std::wstring_view Name(const Section& s) const {
+    return std::wstring_view(sectionChars_).substr(s.offset, s.length);
+  }
+  // The slot of section `name` (hash `hash`) in sectionTable_: found, or where it goes.
+  size_t SectionSlot(std::wstring_view name, unsigned hash, bool& found) const;
   // Whether the line at `start` is a key line of `key` in section `section`: the section is told by
   // where the line stands among the header lines, so that an entry needs no more than its start.
   bool Is(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) const;

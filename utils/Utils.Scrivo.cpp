@@ -851,6 +851,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
   }
   finish();
   if (index) {
+    std::wstring().swap(sSpare);  // the check's other buffer goes before the index's table comes
     bool tagged;
     wchar_t indexOpen, indexClose;
     IndexTags(tagged, indexOpen, indexClose);
