@@ -22,7 +22,10 @@ void KeyIndex::Clear(size_t lines) {
   appended_.clear();
   tagged_ = false;
   open_ = close_ = 0;
-  keyStart_.reserve(lines);  // a key a line at the most
+  // A key or a header a line at the most: room that is not used takes no memory, and no vector
+  // holds its old and its new copy at once.
+  headers_.reserve(lines);
+  keyStart_.reserve(lines);
   appended_.reserve(lines);
 }
 
