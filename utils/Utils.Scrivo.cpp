@@ -308,7 +308,7 @@ struct Tavrin::Names {
   size_t checked = 0;   // entries of the last check: the first ones
   NameTable outside;    // the running check's keys outside every section
   NameTable inSection;  // its keys of section `tableSection`
-  unsigned tableSection = 0;
+  unsigned tableSection = 0;  // 0: none (the keys outside every section have their own table)
 
   std::wstring_view Text(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
   Entry Store(unsigned section, std::wstring_view name) {
@@ -448,8 +448,7 @@ struct Tavrin::Names {
     entries.clear();
     checked = 0;
     outside.Clear();
-    inSection.Clear();
-    tableSection = 0;
+    tableSection = 0;  // the next section empties inSection, which keeps its size when it was well filled
   }
 };
 
