@@ -22,8 +22,8 @@ void KeyIndex::Clear(size_t lines) {
   appended_.clear();
   tagged_ = false;
   open_ = close_ = 0;
-  // A key or a header a line at the most: room that is not used takes no memory, and no vector
-  // holds its old and its new copy at once.
+  // A key or a header a line at the most: room never used is never touched, and no vector holds
+  // its old and its new copy at once as it grows.
   headers_.reserve(lines);
   keyStart_.reserve(lines);
   appended_.reserve(lines);
