@@ -1,5 +1,5 @@
-// The key index: what Build finds in small texts, the index that the engine's check fills (Open,
-// Make) and the one that follows the engine's writers compared, after every step of random
+// The key index: what Build finds in small texts, the index that the engine's check fills (Make)
+// and the one that follows the engine's writers compared, after every step of random
 // sequences of every kind of write, with the index built anew from the text, with a literal scan of
 // the text and with the document opened again.
 #include <gtest/gtest.h>
@@ -218,12 +218,8 @@ TEST(KeyIndexFollow, RandomWritesMatchTheReferences) {
         doc.Init(round % 5 == 0 ? L"" : Generated(rng, tags), tags);
       }
     }
-    // Open leaves the index of the text it checked; an empty text and a refused tag list none.
-    if (reopens && !doc.Text().empty()) {
-      ExpectFilled(doc);
-    } else {
-      EXPECT_EQ(doc.Followed(), nullptr);
-    }
+    // Open leaves the index to the first lookup, which builds it (checked below as after every step).
+    EXPECT_EQ(doc.Followed(), nullptr);
     const std::wstring docTags = doc.sTags;
     for (int op = 0; op < 50 && !HasFailure(); ++op, ++steps) {
       const std::wstring section = doc.sSection;

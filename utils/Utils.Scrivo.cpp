@@ -521,6 +521,11 @@ void Tavrin::Init(std::wstring text, const std::wstring& tags) {
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   if (sText.empty()) return;
+  struct NoIndex {
+    bool& fill;
+    ~NoIndex() { fill = true; }
+  } noIndex{bIndexInCheck};
+  bIndexInCheck = false;
   Check(false);
   sSection = pNames->Text(pNames->sections[pNames->current]);  // the section the text ends in
 }
@@ -665,7 +670,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
   if (pNames->entries.capacity() == 0) pNames->Reserve(lines);
   // A loop on the lines as kept fills the key index with each line as the output holds it (its keys
   // are those registered, each new); `section` numbers the key lines' section there.
-  KeyIndex* const index = asKept ? pIndex.get() : nullptr;
+  KeyIndex* const index = asKept && bIndexInCheck ? pIndex.get() : nullptr;
   if (index) index->Clear(lines);
   unsigned section = 0;
   size_t pos = 0;
