@@ -12,6 +12,8 @@
 //   ReadFile        CreateFileW, ReadFile of the whole file into fresh memory, CloseHandle
 //   Profile         GetPrivateProfileSectionNamesW on the same file (written anew before each run)
 //   Open            ScrivoOpenW(name, "[]", flag) + ScrivoSectionsW("")
+//   First lookup    right after Open: ScrivoSectionOpenW of the middle section + ScrivoGetKeyStringW
+//                   of its first key (the first lookup after Open)
 //   Make            ScrivoMake()
 //   Close           ScrivoClose()
 //   WriteFile       CreateFileW, WriteFile of the bytes Close wrote, CloseHandle (another file)
@@ -20,7 +22,9 @@
 //                   a file beside it, SetKernelObjectSecurity with that DACL, WriteFile,
 //                   FlushFileBuffers, CloseHandle, MoveFileExW of it over that file; before Open in
 //                   even runs, after Close in odd ones
-// The peak working set is read in the case's process before and after its first Open.
+// The peak working set is read in the case's process before and after its first Open. After the
+// tables, the rows of the 10 MB short lines: Open with its first lookup (best of the runs, the two
+// in one run) against Profile, target 0.6, and Open alone against Profile, target 0.5.
 #include <windows.h>
 #include <aclapi.h>
 #include <psapi.h>
@@ -49,6 +53,7 @@ using BenchDocuments::Shape;
 
 struct Figures {
   double read = 1e30, profile = 1e30, open = 1e30, make = 1e30, close = 1e30, write = 1e30, safe = 1e30;
+  double lookup = 1e30, openLookup = 1e30;  // the first lookup, and Open with it in the same run
   double workingSetMB = 0, peakMB = 0;  // before the first Open, and the peak after it
   unsigned long long closedBytes = 0;
   int faults = 0;  // runs whose section count or saved size was not the expected one
@@ -62,7 +67,7 @@ void Memory(double& workingSetMB, double& peakMB) {
   peakMB = c.PeakWorkingSetSize / 1048576.0;
 }
 
-// Times steps, keeping the best time of each. When the environment variable SCRIVO_BENCH_TIMELINE
+// Times steps, keeping the best time of each (Time returns the step's own). When the environment variable SCRIVO_BENCH_TIMELINE
 // names a file, every step's start and end (QueryPerformanceCounter, in nanoseconds) are appended
 // to it as "<case> <step> <start> <end>" lines, so that a profiler's samples can be told apart by step.
 class Timeline {
@@ -75,13 +80,14 @@ class Timeline {
     frequency_ = static_cast<unsigned long long>(f.QuadPart);
   }
   template <class F>
-  void Time(const char* step, double& best, F&& work) {
+  double Time(const char* step, double& best, F&& work) {
     const unsigned long long start = Now();
     work();
     const unsigned long long end = Now();
     best = std::min(best, (end - start) / 1e9);
     if (!file_.empty())
       marks_ += label_ + " " + step + " " + std::to_string(start) + " " + std::to_string(end) + "\n";
+    return (end - start) / 1e9;
   }
   void Save() const {
     if (file_.empty()) return;
@@ -141,13 +147,14 @@ bool SaveSafely(const std::wstring& path, const std::string& bytes) {
          MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-// dll_bench.exe --case <label> <flag> <runs> <sections> <saved bytes>: prints the figures.
+// dll_bench.exe --case <label> <flag> <runs> <sections> <saved bytes> <key>: prints the figures.
 int RunCase(wchar_t** argv) {
   const std::wstring files = TestSupport::FilesFolder();
   const std::wstring label = argv[2];
   const int flag = _wtoi(argv[3]), runs = _wtoi(argv[4]);
   const int sections = _wtoi(argv[5]);
   const unsigned long long saved = _wcstoui64(argv[6], nullptr, 10);
+  const std::wstring key = argv[7], section = L"S" + std::to_wstring(sections / 2);
   const std::wstring name = std::wstring(kCase) + L".ini";
   const std::wstring ini = files + name;
 
@@ -159,6 +166,8 @@ int RunCase(wchar_t** argv) {
   const auto open = Export<void (*)(const wchar_t*, const wchar_t*, const int)>(dll, "ScrivoOpenW");
   const auto count = Export<int (*)(const wchar_t*)>(dll, "ScrivoSectionsW");
   const auto make = Export<void (*)()>(dll, "ScrivoMake");
+  const auto sectionOpen = Export<void (*)(const wchar_t*)>(dll, "ScrivoSectionOpenW");
+  const auto keyString = Export<const wchar_t* (*)(const wchar_t*)>(dll, "ScrivoGetKeyStringW");
   const auto close = Export<void (*)()>(dll, "ScrivoClose");
 
   Figures f;
@@ -199,10 +208,18 @@ int RunCase(wchar_t** argv) {
       GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), ini.c_str());
     });
     int n = 0;
-    timeline.Time("open", f.open, [&] {
+    const double opened = timeline.Time("open", f.open, [&] {
       open(name.c_str(), L"[]", flag);
       n = count(L"");
     });
+    bool found = false;
+    const double looked = timeline.Time("lookup", f.lookup, [&] {
+      sectionOpen(section.c_str());
+      const wchar_t* value = keyString(key.c_str());
+      found = value && *value;
+    });
+    f.openLookup = std::min(f.openLookup, opened + looked);
+    if (!found) ++f.faults;
     timeline.Time("make", f.make, [&] { make(); });
     const unsigned long long restored = WriteTime(ini);
     timeline.Time("close", f.close, [&] { close(); });
@@ -214,8 +231,9 @@ int RunCase(wchar_t** argv) {
     if (r % 2 == 1) safeSave();
   }
   timeline.Save();
-  std::printf("figures %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.3f %.3f %llu %d\n", f.read, f.profile, f.open, f.make,
-              f.close, f.write, f.safe, f.workingSetMB, f.peakMB, f.closedBytes, f.faults);
+  std::printf("figures %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.3f %.3f %llu %d\n", f.read, f.profile, f.open,
+              f.lookup, f.openLookup, f.make, f.close, f.write, f.safe, f.workingSetMB, f.peakMB, f.closedBytes,
+              f.faults);
   return 0;
 }
 
@@ -260,15 +278,16 @@ bool Run(Case& c) {
                                  L"--case " + std::wstring(label.begin(), label.end()) + L" " +
                                      std::to_wstring(c.flag) + L" " +
                                      std::to_wstring(Large(c) ? kRunsLarge : kRunsSmall) + L" " +
-                                     std::to_wstring(doc.sections) + L" " + std::to_wstring(saved));
+                                     std::to_wstring(doc.sections) + L" " + std::to_wstring(saved) +
+                                     (c.shape == Shape::Arrays ? L" arr0" : L" key0"));
   const std::string out = child.ReadAll();
   const bool ended = child.Wait(600000) == 0;
   Figures& f = c.f;
   const size_t at = out.find("figures ");
   c.done = ended && at != std::string::npos &&
-           std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %lf %lf %lf %lf %llu %d", &f.read, &f.profile,
-                       &f.open, &f.make, &f.close, &f.write, &f.safe, &f.workingSetMB, &f.peakMB, &f.closedBytes,
-                       &f.faults) == 11;
+           std::sscanf(out.c_str() + at, "figures %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %llu %d", &f.read,
+                       &f.profile, &f.open, &f.lookup, &f.openLookup, &f.make, &f.close, &f.write, &f.safe,
+                       &f.workingSetMB, &f.peakMB, &f.closedBytes, &f.faults) == 13;
   if (!c.done) std::printf("%s", out.c_str());
   for (const wchar_t* ext : {L".ini", L".src", L".copy", L".safe"}) DeleteFileW((files + kCase + ext).c_str());
   return c.done;
@@ -373,6 +392,20 @@ int RunAll(int argc, wchar_t** argv) {
               "                      10 MB/1 MB %.1f (11)   ANSI/UTF-16 %.2f (1.3)   peak/text %.1f (4)\n"
               "for information:      Close/Write UTF-16 %.1f\n",
               worstOpen, worstMake, worstClose, worstScale, worstAnsi, worstPeak, worstCloseWrite);
+
+  // What a user meets first on a big document: Open and its first lookup, best of the runs together.
+  auto verdict = [](double r, double target) { return r <= target ? "ok" : "MISSED"; };
+  for (int flag : {1, 0}) {
+    const Case* c = find(Shape::Short, flag, size_t(10) << 20);
+    if (!c) continue;
+    const Figures& f = c->f;
+    std::printf("\nOpen + first lookup of the 10 MiB short-line document vs the profile parser (%s): "
+                "%.1f ms (Open %.1f + first lookup %.1f) / %.1f ms = %.2f (0.6) %s\n"
+                "Open alone of that document vs the profile parser (%s): %.2f (0.5) %s\n",
+                flag ? "UTF-16" : "ANSI", f.openLookup * 1e3, f.open * 1e3, f.lookup * 1e3, f.profile * 1e3,
+                f.openLookup / f.profile, verdict(f.openLookup / f.profile, 0.6), flag ? "UTF-16" : "ANSI",
+                f.open / f.profile, verdict(f.open / f.profile, 0.5));
+  }
   return 0;
 }
 
@@ -382,6 +415,6 @@ int main() {
   if (!TestSupport::RunsAsTerminal()) return TestSupport::RunInTerminalFolder();
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argc >= 7 && std::wstring(argv[1]) == L"--case") return RunCase(argv);
+  if (argc >= 8 && std::wstring(argv[1]) == L"--case") return RunCase(argv);
   return RunAll(argc, argv);
 }

@@ -5,6 +5,7 @@
 # (the phase of a library call is that of the engine code that ran last), with its top functions.
 #   bash scripts/profile.sh [shape ...]        e.g. bash scripts/profile.sh short one-key
 #   CASES=10mb bash scripts/profile.sh          only the cases whose label matches (default: 10mb)
+#   TOP=8 bash scripts/profile.sh               the top functions of each phase (default: 3)
 # Needs perf (Debian package linux-perf) and python3.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -21,10 +22,10 @@ rate=10000
 (cd "$PROF/bench" && SCRIVO_BENCH_TIMELINE="Z:${out//\//\\}\\timeline.txt" \
   perf record -q -k CLOCK_MONOTONIC_RAW -F $rate -o "$out/perf.data" wine dll_bench.exe "$@")
 perf script -i "$out/perf.data" -F comm,time,ip,sym,dso 2>/dev/null >"$out/samples.txt"
-python3 - "$out" "$PROF" "${CASES:-10mb}" $rate <<'EOF'
+python3 - "$out" "$PROF" "${CASES:-10mb}" $rate "${TOP:-3}" <<'EOF'
 import bisect, collections, os, re, subprocess, sys
 
-out, prof, case_pattern, rate = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+out, prof, case_pattern, rate, top_n = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
 WINE = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
 
 def pe_range(path):
@@ -115,6 +116,7 @@ PHASES = [
     ("key map (mKeys) fill", ["Names::Fill", "emplace_hint"]),
     ("freeing names", ["_M_erase", "ClearNames"]),
     ("Reset", ["Tavrin::Reset"]),
+    ("key index", ["KeyIndex::"]),
     ("key checks + Names table", ["AcceptKey", "Names::Find", "KeyRule"]),
     ("section checks + mSections", ["CheckSection"]),
     ("line ends (Normalise)", ["Normalise"]),
@@ -128,7 +130,8 @@ PHASES = [
     ("file read + conversion + copies", ["AnsiToUnicode", "ReadString", "MT::Tavrin::Open",
                                          "MT::Tavrin::Load", "Tavrin::Init"]),
 ]
-FIRST = {"open": "file read + conversion + copies", "make": "freeing names", "close": "text copy + conversion + write"}
+FIRST = {"open": "file read + conversion + copies", "lookup": "key index", "make": "freeing names",
+         "close": "text copy + conversion + write"}
 
 def phase(ip, now):
     if not (dll_range[0] <= ip < dll_range[1]):
@@ -157,7 +160,7 @@ for key in sorted(shares):
     print(f"\n{key[0]} {key[1]}: {total / runs[key] * 1e3 / rate:.1f} ms a run")
     for p, counts in sorted(shares[key].items(), key=lambda kv: -sum(kv[1].values())):
         n = sum(counts.values())
-        top = ", ".join(f"{name} {100.0 * k / total:.0f}%" for name, k in counts.most_common(3))
+        top = ", ".join(f"{name} {100.0 * k / total:.0f}%" for name, k in counts.most_common(top_n))
         print(f"  {100.0 * n / total:5.1f}% {n / runs[key] * 1e3 / rate:7.1f} ms  {p:32s} {top}")
 EOF
 rm -rf "$out"

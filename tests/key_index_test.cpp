@@ -1,6 +1,7 @@
-// The key index: what Build finds in small texts, and the index that follows the engine's writers
-// compared, after every step of random sequences of every kind of write, with the index built anew
-// from the text, with a literal scan of the text and with the document opened again.
+// The key index: what Build finds in small texts, the index that the engine's check fills (Make)
+// and the one that follows the engine's writers compared, after every step of random
+// sequences of every kind of write, with the index built anew from the text, with a literal scan of
+// the text and with the document opened again.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -122,6 +123,53 @@ struct Doc : Tavrin {
   using Tavrin::IndexTags;
 };
 
+// The index that `doc` holds for its text: there is one, and it equals one built anew.
+void ExpectFilled(Doc& doc) {
+  const KeyIndex* x = doc.Followed();
+  ASSERT_NE(x, nullptr);
+  bool tagged;
+  wchar_t open, close;
+  doc.IndexTags(tagged, open, close);
+  const std::wstring text = doc.Text();
+  KeyIndex fresh;
+  fresh.Build(text, tagged, open, close);
+  EXPECT_TRUE(*x == fresh) << std::string(text.begin(), text.end());
+}
+
+// A check that fails leaves no index behind: the first lookup builds one from the text as it is.
+TEST(KeyIndexFill, FailedChecksLeaveNone) {
+  struct Row {
+    const char* name;
+    std::wstring text, tags;
+    bool validate;   // then Check(true) after the Init
+    bool openBlock;  // the text ends inside a block: the index is built anew for every lookup
+  };
+  const Row rows[] = {
+      {"a refused tag list", L"k=1\r\n[A]\r\nk=2\r\n", L"[]<", false, false},
+      {"comment marks that do not pair", L"k=1\r\n/* a\r\n[A]\r\nk=2\r\n", L"[]", false, true},
+      {"a check that ends inside a block", L"k=1\r\n[A]\r\n/* open\r\nk=2\r\n", L"[]<", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc doc;
+    TestSupport::BoxCapture quiet;
+    EXPECT_ANY_THROW(doc.Init(row.text, row.tags));
+    if (row.validate) {
+      EXPECT_ANY_THROW(doc.Check(true));
+    }
+    EXPECT_EQ(doc.Followed(), nullptr);
+    EXPECT_EQ(doc.GetLineCoord(L"k").nLineStart, 0u);
+    const std::wstring text = doc.Text();
+    bool tagged;
+    wchar_t open, close;
+    doc.IndexTags(tagged, open, close);
+    KeyIndex fresh;
+    fresh.Build(text, tagged, open, close);
+    EXPECT_EQ(fresh.OpenBlock(), row.openBlock);
+    EXPECT_EQ(doc.Followed() != nullptr, !row.openBlock);
+  }
+}
+
 const std::vector<std::wstring> kSections = {L"", L"A", L"B", L"Main", L"Цены", L"x y", L"Missing"};
 const std::vector<std::wstring> kKeys = {L"k", L"k1", L"key", L"a_b", L"Ключ", L"n", L"", L"a b", L"k=1"};
 const std::vector<std::wstring> kValues = {L"1",   L"22",  L"333", L"4444444444", L"",     L"-2.5",
@@ -170,10 +218,12 @@ TEST(KeyIndexFollow, RandomWritesMatchTheReferences) {
         doc.Init(round % 5 == 0 ? L"" : Generated(rng, tags), tags);
       }
     }
+    // Open leaves the index to the first lookup, which builds it (checked below as after every step).
+    EXPECT_EQ(doc.Followed(), nullptr);
     const std::wstring docTags = doc.sTags;
     for (int op = 0; op < 50 && !HasFailure(); ++op, ++steps) {
       const std::wstring section = doc.sSection;
-      bool moves = false, cleared = false;
+      bool moves = false, cleared = false, checked = false;
       try {
         TestSupport::BoxCapture quiet;
         const unsigned pick = rng() % 20;
@@ -190,7 +240,8 @@ TEST(KeyIndexFollow, RandomWritesMatchTheReferences) {
         } else if (pick == 16) {
           doc.SetTitle(rng() % 2 ? L"T" : L"a longer title");
         } else if (pick == 17) {
-          doc.Check(false);
+          doc.Check(false);  // Make
+          checked = true;
         } else if (pick == 18) {
           doc.Keys(L"");
         } else if (rng() % 3 == 0) {
@@ -205,6 +256,8 @@ TEST(KeyIndexFollow, RandomWritesMatchTheReferences) {
       } else if (!moves) {
         EXPECT_EQ(doc.sSection, section);
       }
+      // A check that succeeds leaves the index of the text it leaves.
+      if (checked && !doc.Text().empty()) ExpectFilled(doc);
       const std::wstring text = doc.Text();
       // The followed index holds what one built anew from the text holds.
       bool tagged;

@@ -1,4 +1,4 @@
-// The set behind the engine's repeat checks, against std::set on random names.
+// The set behind the engine's repeat checks and its key index, against std::set on random names.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -48,6 +48,54 @@ TEST(NameTable, AgreesWithAPlainSet) {
         plain.insert({group, name});
       }
       ASSERT_EQ(table.Size(), plain.size());
+    }
+  }
+}
+
+// PutAll against Put one by one: after some names are put one by one and the rest all at once,
+// every name is found with its number and a name not put is not.
+TEST(NameTable, PutAllAgreesWithPut) {
+  std::mt19937 rng(29);
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::pair<unsigned, std::wstring>> numbered;
+    std::set<std::pair<unsigned, std::wstring>> plain;
+    const size_t n = rng() % 4000;
+    while (numbered.size() < n) {
+      const unsigned group = rng() % 50;
+      std::wstring name = RandomName(rng) + RandomName(rng);
+      if (plain.insert({group, name}).second) numbered.push_back({group, std::move(name)});
+    }
+    auto same = [&](unsigned group, const std::wstring& name) {
+      return [&, group](unsigned k) { return numbered[k].first == group && numbered[k].second == name; };
+    };
+    Utils::NameTable table;
+    const size_t single = rng() % (n + 1);
+    for (size_t k = 0; k < single; ++k) {
+      const unsigned hash = Utils::NameHash(numbered[k].first, numbered[k].second);
+      bool found;
+      const size_t slot = table.Find(hash, same(numbered[k].first, numbered[k].second), found);
+      ASSERT_FALSE(found);
+      table.Put(slot, hash, static_cast<unsigned>(k));
+    }
+    std::vector<unsigned> hashes;
+    for (size_t k = single; k < n; ++k) hashes.push_back(Utils::NameHash(numbered[k].first, numbered[k].second));
+    table.PutAll(hashes, static_cast<unsigned>(single));
+    ASSERT_EQ(table.Size(), n);
+    for (size_t k = 0; k < n; ++k) {
+      bool found;
+      const unsigned group = numbered[k].first;
+      const std::wstring& name = numbered[k].second;
+      const size_t slot = table.Find(Utils::NameHash(group, name), same(group, name), found);
+      ASSERT_TRUE(found) << k;
+      EXPECT_EQ(table.Number(slot), k);
+    }
+    for (int miss = 0; miss < 100; ++miss) {
+      const unsigned group = 50 + rng() % 3;  // a group no name was put in
+      const std::wstring name = RandomName(rng);
+      bool found;
+      table.Find(Utils::NameHash(group, name), same(group, name), found);
+      EXPECT_FALSE(found);
     }
   }
 }

@@ -2,24 +2,37 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "utils/Utils.Lines.h"
 #include "utils/Utils.TextScan.h"
 
 namespace Utils {
 
-void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
-  // Emptied, keeping the room of the last build for this one.
+void KeyIndex::Clear(size_t lines) {
+  // The room of the last fill serves this one.
   openBlock_ = false;
   headers_.clear();
-  names_.clear();
+  sections_.clear();
+  sectionChars_.clear();
+  sectionTable_.Clear();
   keyStart_.clear();
   lastKeyStart_ = 0;
   keys_.Clear();
-  tagged_ = tagged;
-  open_ = open;
-  close_ = close;
-  keys_.Reserve(TextScan::CountChar(text.data(), text.size(), L'\n'));  // a key a line at the most
+  appended_.clear();
+  tagged_ = false;
+  open_ = close_ = 0;
+  // A key or a header a line at the most: room never used is never touched, and no vector holds
+  // its old and its new copy at once as it grows.
+  headers_.reserve(lines);
+  keyStart_.reserve(lines);
+  appended_.reserve(lines);
+}
+
+void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close) {
+  const size_t lines = TextScan::CountChar(text.data(), text.size(), L'\n');
+  Clear(lines);
+  keys_.Reserve(lines);
   std::wstring buffer;
   unsigned section = 0;
   for (size_t pos = 0, n = text.size(); pos < n;) {
@@ -41,14 +54,14 @@ void KeyIndex::Build(const std::wstring& text, bool tagged, wchar_t open, wchar_
     }
     if (tagged && TextScan::FindChar(line, len, open) != len) {
       const std::wstring_view name = Lines::HeaderName(Lines::KeptHeader(line, len, buffer), close);
-      AddHeader(pos, name);
-      section = headers_.back().isEnd ? 0 : static_cast<unsigned>(headers_.size());
+      section = AddHeader(pos, name);
     } else {
       const size_t eq = TextScan::FindChar(line, len, L'=');
       if (eq != len) AddKey(text, pos, section, std::wstring_view(line, eq));
     }
     pos = next;
   }
+  Filled(tagged, open, close);
 }
 
 void KeyIndex::Edited(size_t at, size_t n, size_t add) {
@@ -63,10 +76,21 @@ void KeyIndex::Edited(size_t at, size_t n, size_t add) {
   lastKeyStart_ += delta;
 }
 
-void KeyIndex::AddHeader(size_t start, std::wstring_view name) {
+unsigned KeyIndex::AddHeader(size_t start, std::wstring_view name) {
   const bool isEnd = name == L"End";
-  if (!isEnd) names_.emplace(std::wstring(name), headers_.size());
+  if (!isEnd) {
+    const unsigned hash = NameHash(0, name);
+    bool found;
+    const size_t slot = SectionSlot(name, hash, found);
+    if (!found) {  // a later header line of a section counts for nothing
+      sectionTable_.Put(slot, hash, static_cast<unsigned>(sections_.size()));
+      sections_.push_back(
+          {headers_.size(), static_cast<unsigned>(sectionChars_.size()), static_cast<unsigned>(name.size())});
+      sectionChars_.append(name.data(), name.size());
+    }
+  }
   headers_.push_back({start, isEnd});
+  return isEnd ? 0 : static_cast<unsigned>(headers_.size());
 }
 
 void KeyIndex::AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) {
@@ -79,9 +103,28 @@ void KeyIndex::AddKey(const std::wstring& text, size_t start, unsigned section, 
   lastKeyStart_ = std::max(lastKeyStart_, start);
 }
 
+void KeyIndex::Append(size_t start, unsigned section, std::wstring_view key) {
+  appended_.push_back(NameHash(section, key));
+  keyStart_.push_back(start);
+  lastKeyStart_ = start;
+}
+
+void KeyIndex::Filled(bool tagged, wchar_t open, wchar_t close) {
+  tagged_ = tagged;
+  open_ = open;
+  close_ = close;
+  keys_.PutAll(appended_, static_cast<unsigned>(keyStart_.size() - appended_.size()));
+  appended_.clear();  // its room serves the next fill
+}
+
+size_t KeyIndex::SectionSlot(std::wstring_view name, unsigned hash, bool& found) const {
+  return sectionTable_.Find(hash, [&](unsigned k) { return Name(sections_[k]) == name; }, found);
+}
+
 size_t KeyIndex::Header(const std::wstring& name) const {
-  const auto it = names_.find(name);
-  return it == names_.end() ? npos : it->second;
+  bool found;
+  const size_t slot = SectionSlot(name, NameHash(0, name), found);
+  return found ? sections_[sectionTable_.Number(slot)].header : npos;
 }
 
 size_t KeyIndex::Find(const std::wstring& text, unsigned section, std::wstring_view key) const {
@@ -111,8 +154,14 @@ bool KeyIndex::operator==(const KeyIndex& other) const {
     std::sort(v.begin(), v.end());
     return v;
   };
+  auto names = [](const KeyIndex& x) {
+    std::vector<std::pair<std::wstring_view, size_t>> v;
+    for (const Section& s : x.sections_) v.emplace_back(x.Name(s), s.header);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
   return tagged_ == other.tagged_ && open_ == other.open_ && close_ == other.close_ &&
-         openBlock_ == other.openBlock_ && headers_ == other.headers_ && names_ == other.names_ &&
+         openBlock_ == other.openBlock_ && headers_ == other.headers_ && names(*this) == names(other) &&
          lines(*this) == lines(other);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Where the header lines and the key lines of a document text stand, so that finding a section or
-// a key costs the same in a large document as in a small one. Build makes it from the text; then
-// the engine's writers tell it what they changed (Edited, AddHeader, AddKey) and it follows each
-// edit instead of being built again. Build is also the plain reference that the tests compare the
-// followed index with.
+// a key costs the same in a large document as in a small one. Build makes it from a text; the
+// engine's check fills it as it walks the lines (Clear, AddHeader and Append in text order, then
+// Filled). Then the engine's writers tell it what they changed (Edited, AddHeader, AddKey) and it
+// follows each edit instead of being built again. Build is also the plain reference that the tests
+// compare the filled and the followed index with.
 //
 //   Utils::KeyIndex x;
 //   x.Build(text, true, L'[', L']');
@@ -18,7 +19,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "utils/Utils.NameTable.h"
@@ -31,6 +31,15 @@ class KeyIndex {
 
   // Every header and key line of `text`; `tagged` false: no pair is in use and no line is a header.
   void Build(const std::wstring& text, bool tagged, wchar_t open, wchar_t close);
+  // Emptied, with room for a text of `lines` lines, to be filled line by line in text order
+  // (AddHeader, Append), then Filled.
+  void Clear(size_t lines);
+  // A key line of `key` in section `section` at `start`, whose (section, key) no line added before
+  // holds; it is found once Filled has run.
+  void Append(size_t start, unsigned section, std::wstring_view key);
+  // The lines are in, of the text whose header lines are those of that pair: the appended keys are
+  // put in the table all at once.
+  void Filled(bool tagged, wchar_t open, wchar_t close);
   // Whether it was built for that pair.
   bool Of(bool tagged, wchar_t open, wchar_t close) const {
     return tagged == tagged_ && (!tagged || (open == open_ && close == close_));
@@ -43,7 +52,8 @@ class KeyIndex {
   // with the same key.
   void Edited(size_t at, size_t n, size_t add);
   // A header line of section `name` ("End": an End line) at `start`, after every other line.
-  void AddHeader(size_t start, std::wstring_view name);
+  // Returns the section of the key lines that follow it.
+  unsigned AddHeader(size_t start, std::wstring_view name);
   // A key line of `key` in section `section` at `start`, where the text holds it now.
   void AddKey(const std::wstring& text, size_t start, unsigned section, std::wstring_view key);
 
@@ -69,8 +79,20 @@ class KeyIndex {
   wchar_t open_ = 0;
   wchar_t close_ = 0;
   bool openBlock_ = false;
-  std::vector<HeaderLine> headers_;                 // in text order
-  std::unordered_map<std::wstring, size_t> names_;  // section name -> its first header line
+  struct Section {
+    size_t header;            // its first header line
+    unsigned offset, length;  // its name in sectionChars_
+  };
+
+  std::vector<HeaderLine> headers_;  // in text order
+  std::vector<Section> sections_;    // the section names, in the order of their first header lines
+  std::wstring sectionChars_;        // the names, one after another
+  NameTable sectionTable_;           // section name -> its number in sections_
+  std::wstring_view Name(const Section& s) const {
+    return std::wstring_view(sectionChars_).substr(s.offset, s.length);
+  }
+  // The slot of section `name` (hash `hash`) in sectionTable_: found, or where it goes.
+  size_t SectionSlot(std::wstring_view name, unsigned hash, bool& found) const;
   // Whether the line at `start` is a key line of `key` in section `section`: the section is told by
   // where the line stands among the header lines, so that an entry needs no more than its start.
   bool Is(const std::wstring& text, size_t start, unsigned section, std::wstring_view key) const;
@@ -78,6 +100,7 @@ class KeyIndex {
   std::vector<size_t> keyStart_;  // the key lines' starts, by number in the order added
   size_t lastKeyStart_ = 0;  // the largest start: edits after it move no key line
   NameTable keys_;           // (section, key) -> number
+  std::vector<unsigned> appended_;  // the hashes of the keys appended and not yet in the table
 };
 
 }  // namespace Utils

@@ -46,8 +46,8 @@ class NameTable {
   // (found), or the free slot where such a number goes (not found).
   template <class Same>
   size_t Find(unsigned hash, Same&& same, bool& found) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const size_t size = slots_.size();
+    for (size_t i = Home(hash, size);; i = Next(i, size)) {
       const Slot& s = slots_[i];
       if (!s.number) {
         found = false;
@@ -67,6 +67,22 @@ class NameTable {
     if (++count_ * 2 > slots_.size()) Grow();
   }
 
+  // Registers the numbers first, first + 1, ... with hashes[0], hashes[1], ..., whose names differ
+  // from each other and from those of the table. A large table misses the processor's caches at
+  // nearly every put: the slot of a number some puts ahead is fetched while this one is put.
+  void PutAll(const std::vector<unsigned>& hashes, unsigned first) {
+    Reserve(count_ + hashes.size());
+    const size_t size = slots_.size(), ahead = 16;
+    for (size_t k = 0; k < hashes.size(); ++k) {
+      if (k + ahead < hashes.size()) __builtin_prefetch(&slots_[Home(hashes[k + ahead], size)], 1);
+      size_t i = Home(hashes[k], size);
+      while (slots_[i].number) i = Next(i, size);
+      slots_[i] = {first + static_cast<unsigned>(k) + 1, hashes[k]};
+      if (slots_.size() == kSmall) used_.push_back(static_cast<unsigned>(i));
+    }
+    count_ += hashes.size();
+  }
+
   // Empties the set. A table grown for a large set keeps its size while it was well filled (the
   // next set may be as large), and goes back to the small size otherwise.
   void Clear() {
@@ -82,9 +98,7 @@ class NameTable {
 
   // Room for `n` numbers without growing on the way.
   void Reserve(size_t n) {
-    size_t size = slots_.size();
-    while (size < 2 * n + 2) size *= 2;
-    if (size != slots_.size()) Rehash(size);
+    if (slots_.size() < 2 * n + 2) Rehash(2 * n + 2);
   }
 
   size_t Size() const { return count_; }
@@ -95,16 +109,22 @@ class NameTable {
     unsigned number = 0;  // number + 1; 0: free
     unsigned hash = 0;
   };
-  static constexpr size_t kSmall = 64;  // a power of two
+  static constexpr size_t kSmall = 64;  // the size of a new or emptied table
+
+  // A table may have any size: a hash's first slot is its place in [0, size) scaled from [0, 2^32),
+  // and the search goes on from the last slot to the first.
+  static size_t Home(unsigned hash, size_t size) {
+    return static_cast<size_t>((static_cast<unsigned long long>(hash) * size) >> 32);
+  }
+  static size_t Next(size_t i, size_t size) { return i + 1 == size ? 0 : i + 1; }
 
   void Grow() { Rehash(slots_.size() * 2); }
   void Rehash(size_t size) {
     std::vector<Slot> bigger(size);
-    const size_t mask = bigger.size() - 1;
     for (const Slot& s : slots_) {
       if (!s.number) continue;
-      size_t i = s.hash & mask;
-      while (bigger[i].number) i = (i + 1) & mask;
+      size_t i = Home(s.hash, size);
+      while (bigger[i].number) i = Next(i, size);
       bigger[i] = s;
     }
     slots_.swap(bigger);

@@ -308,7 +308,7 @@ struct Tavrin::Names {
   size_t checked = 0;   // entries of the last check: the first ones
   NameTable outside;    // the running check's keys outside every section
   NameTable inSection;  // its keys of section `tableSection`
-  unsigned tableSection = 0;
+  unsigned tableSection = 0;  // 0: none (the keys outside every section have their own table)
 
   std::wstring_view Text(const Entry& e) const { return std::wstring_view(chars.data() + e.offset, e.length); }
   Entry Store(unsigned section, std::wstring_view name) {
@@ -448,8 +448,7 @@ struct Tavrin::Names {
     entries.clear();
     checked = 0;
     outside.Clear();
-    inSection.Clear();
-    tableSection = 0;
+    tableSection = 0;  // the next section empties inSection, which keeps its size when it was well filled
   }
 };
 
@@ -522,6 +521,11 @@ void Tavrin::Init(std::wstring text, const std::wstring& tags) {
     if (!fault.empty()) SCRIVO_THROW(L"", fault, false);
   }
   if (sText.empty()) return;
+  struct NoIndex {
+    bool& fill;
+    ~NoIndex() { fill = true; }
+  } noIndex{bIndexInCheck};
+  bIndexInCheck = false;
   Check(false);
   sSection = pNames->Text(pNames->sections[pNames->current]);  // the section the text ends in
 }
@@ -662,7 +666,13 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
   std::wstring spare;
   spare.swap(sSpare);
   LoopOut y(x, spare, n + n / 32 + 16);
-  if (pNames->entries.capacity() == 0) pNames->Reserve(TextScan::CountChar(x.data(), n, L'\n'));
+  const size_t lines = TextScan::CountChar(x.data(), n, L'\n');
+  if (pNames->entries.capacity() == 0) pNames->Reserve(lines);
+  // A loop on the lines as kept fills the key index with each line as the output holds it (its keys
+  // are those registered, each new); `section` numbers the key lines' section there.
+  KeyIndex* const index = asKept && bIndexInCheck ? pIndex.get() : nullptr;
+  if (index) index->Clear(lines);
+  unsigned section = 0;
   size_t pos = 0;
   unsigned long long count = 0;
   bool haveTags = false;
@@ -764,7 +774,9 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
         } else {
           accepted = AcceptSection(name);
         }
-        if (!accepted) {
+        if (accepted) {
+          if (index) section = index->AddHeader(y.Size(), name);
+        } else {
           y.Append(L"// ", 3);
           if (choosing) {
             // A refused line chooses nothing: the next check of the saved text will not see it
@@ -819,6 +831,7 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
       if (accepted) {
         pNames->Put(place, checkedKey);
         ++count;
+        if (index) index->Append(y.Size(), section, key);
       } else {
         y.Append(L"// ", 3);
       }
@@ -841,6 +854,14 @@ unsigned long long Tavrin::LineLoop(bool asKept) {
     throw;
   }
   finish();
+  if (index) {
+    std::wstring().swap(sSpare);  // the check's other buffer goes before the index's table comes
+    bool tagged;
+    wchar_t indexOpen, indexClose;
+    IndexTags(tagged, indexOpen, indexClose);
+    index->Filled(tagged, indexOpen, indexClose);
+    nIndexVersion = nTextVersion;  // the index holds the lines of the text as the loop left it
+  }
   for (const auto& box : held) Warn(box.first, box.second);
   return count;
 }

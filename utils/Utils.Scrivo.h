@@ -153,7 +153,9 @@ class Tavrin : public virtual Smart::Base {
   // Every line decided, refused ones made comments, the names registered; (u64)-1: a "/*" line
   // without "*/". asKept: the key and value checks judge a key line as it is kept (its key name
   // without blanks, its value cut) and their boxes come after the loop, after those of the section
-  // checks; otherwise they judge it as it stands.
+  // checks; otherwise they judge it as it stands. A loop on the lines as kept that ends well leaves
+  // the key index of the text it leaves (but the check of Init: see bIndexInCheck); after any other
+  // the next lookup builds it.
   unsigned long long LineLoop(bool asKept);
   // CheckKey without a copy of the key. With `place` the repeats are judged on the keys of the
   // running check, and `place` tells where the key would be registered; without, on those of the
@@ -178,6 +180,9 @@ class Tavrin : public virtual Smart::Base {
   std::wstring sSpare;  // the other buffer of a running check
   std::unique_ptr<KeyIndex> pIndex;
   unsigned long long nIndexVersion = static_cast<unsigned long long>(-1);  // text version the index holds
+  // Whether a check fills the key index. Init's does not: Open keeps its own time, and the first
+  // lookup builds the index (a fresh index costs Open about half again on this platform).
+  bool bIndexInCheck = true;
   std::unique_ptr<Names> pNames;
   std::vector<std::pair<std::wstring, const wchar_t*>>* pHeldBoxes = nullptr;  // see LineLoop
 };
