@@ -661,7 +661,7 @@ void Tavrin::SplitComments() {
 unsigned long long Tavrin::LineLoop(bool asKept) {
   std::wstring x;  // the input; its buffer is the spare afterwards
   x.swap(sText);
-  nIndexVersion = kNone;  // the names are registered anew, and the index with them at the next lookup
+  nIndexVersion = kNone;  // the names are registered anew; the index is filled below or built at the next lookup
   const size_t n = x.size();
   std::wstring spare;
   spare.swap(sSpare);
