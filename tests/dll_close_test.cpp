@@ -408,23 +408,6 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
          info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
-// Makes `link` in `folder` a symbolic link to `target`, a path relative to that folder written with
-// '/'. This Wine's CreateSymbolicLinkW makes nothing: the link is a Unix one, made by ln, which Wine
-// starts as a Unix program; true once the link leads to a file.
-bool SymbolicLink(const std::wstring& folder, const std::wstring& link, const std::wstring& target) {
-  std::wstring command = L"ln -s \"" + target + L"\" \"" + link + L"\"";
-  STARTUPINFOW start = {};
-  start.cb = sizeof(start);
-  PROCESS_INFORMATION process = {};
-  // Wine hands back no handles of a Unix program: what the structure holds then is not to be closed.
-  if (!CreateProcessW(L"Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &start,
-                      &process))
-    return false;
-  for (int i = 0; i < 200; ++i, Sleep(50))
-    if (GetFileAttributesW((folder + link).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  return false;
-}
-
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 // What a Unix shell printed that ran the command in the terminal's folder; a failure fails the test.
@@ -447,10 +430,12 @@ TEST(DllClose, ALinkedFileStaysLinkedAndEachNameReadsTheNewText) {
     const std::wstring doc = t.files + L"shared.ini";
     ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
     WriteBytes(target, Wide(L"k=1\r\n"));
-    if (symbolic)
-      ASSERT_TRUE(SymbolicLink(t.files, L"shared.ini", L"../../Shared/shared.ini"));
-    else
+    if (symbolic) {
+      // This Wine's CreateSymbolicLinkW makes nothing: the link is a Unix one, which Wine follows.
+      Unix(t, L"ln -s ../../Shared/shared.ini MQL5/Files/shared.ini");
+    } else {
       ASSERT_TRUE(CreateHardLinkW(doc.c_str(), target.c_str(), nullptr));
+    }
     ASSERT_TRUE(SameFile(doc, target));
     const std::string out = t.Run({L"OpenW|shared.ini|[]|1", L"SetKeyStringW|k|2", L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
