@@ -30,7 +30,8 @@ Tavrin::Tavrin(PathEnvironment environment) : path(std::move(environment)) {
   nCoding = -1;
 }
 
-// Members go in reverse order: the mutex handle is closed (not released), the file closed unwritten.
+// Members go in reverse order: the file closed unwritten, then the keeper of the mutex told to let
+// it go (not waited for: this may run under the loader lock).
 Tavrin::~Tavrin() = default;
 
 std::wstring Tavrin::MutexName(const std::wstring& resolved) {
@@ -52,12 +53,8 @@ void Tavrin::CloseFile() {
 }
 
 void Tavrin::Drop() {
-  // The mutex goes first, so one Close of the next document lets the file go for everyone. A release
-  // that fails (the document was opened on another thread) leaves the document as it was.
-  if (bHeld) {
-    mutex.Release();
-    bHeld = false;
-  }
+  // The mutex goes first, so one Close of the next document lets the file go for everyone.
+  mutex.Release();
   bLoaded = false;
   bAnsi = false;
   CloseFile();
@@ -248,27 +245,17 @@ struct NewOnDisk {
 }  // namespace
 
 void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int flag) {
-  {
-    CsLock lock(&csBinding);
-    sLastOpened.clear();
-    bOpenFailed = true;  // until this Open succeeds
-  }
+  // Held through the wait for the file as well: by then this process holds no file, so only another
+  // process can keep the wait going, and no other Open, Close or Delete can touch the mutex meanwhile.
+  CsLock lock(&csBinding);
+  sLastOpened.clear();
+  bOpenFailed = true;  // until this Open succeeds
   const std::wstring resolved = ResolvePath(name);
   std::wstring dropped;  // the file of a changed document that this Open drops unsaved
-  {
-    CsLock lock(&csBinding);
-    if (bLoaded && Hash() != nLoadedHash) dropped = file.GetPath();
-    Drop();
-  }
+  if (bLoaded && Hash() != nLoadedHash) dropped = file.GetPath();
+  Drop();
   if (!dropped.empty()) ReportDropped(dropped);
-  mutex.Create(MutexName(resolved), FALSE, INFINITE);
-  SetLastError(0);
-  const DWORD wait = WaitForSingleObject(mutex.hHandle, mutex.nWait);
-  if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
-    SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.", true);
-
-  CsLock lock(&csBinding);
-  bHeld = true;
+  mutex.Take(MutexName(resolved));
   // The mutex keeps other openers of this path away while the disk is looked at and changed.
   NewOnDisk created(resolved);
   try {
@@ -409,11 +396,10 @@ void Tavrin::Save(const SavedBytes& bytes) {
 
 void Tavrin::Close() {
   CsLock lock(&csBinding);
-  if (!bLoaded && bHeld) {
+  if (!bLoaded && mutex.Held()) {
     // The last Open failed after the wait: nothing of this file was read, so nothing is written.
     CloseFile();
     Reset();
-    bHeld = false;
     mutex.Release();
     return;
   }
@@ -442,10 +428,7 @@ void Tavrin::Close() {
   bLoaded = false;
   bAnsi = false;
   Reset();
-  if (bHeld) {
-    bHeld = false;
-    mutex.Release();
-  }
+  mutex.Release();
 }
 
 void Tavrin::Delete() {
@@ -469,18 +452,25 @@ void Tavrin::Delete() {
 
 unsigned __int64 Tavrin::Size() { return file._Size64(file.hFile); }
 
+namespace {
+// A thread's result texts, made at its first text result and freed when it ends.
+struct ResultTexts {
+  Utils::_STRINGBUF<char> a;
+  Utils::_STRINGBUF<wchar_t> w;
+};
+thread_local ResultTexts results;
+}  // namespace
+
 char* SyncText::StoreA(std::string text) {
   const unsigned long long size = text.size();
-  CsLock lock(&cs);
-  bufA.Init(std::move(text), 0, size);
-  return bufA.Pointer<char>(0);
+  results.a.Init(std::move(text), 0, size);
+  return results.a.Pointer<char>(0);
 }
 
 wchar_t* SyncText::StoreW(std::wstring text) {
   const unsigned long long size = text.size();
-  CsLock lock(&cs);
-  bufW.Init(std::move(text), 0, size);
-  return bufW.Pointer<wchar_t>(0);
+  results.w.Init(std::move(text), 0, size);
+  return results.w.Pointer<wchar_t>(0);
 }
 
 }  // namespace MT

@@ -1,5 +1,9 @@
 #include "utils/Utils.Synchronize.h"
 
+#include <atomic>
+#include <exception>
+#include <memory>
+
 #include "utils/Utils.Error.h"
 
 namespace Utils {
@@ -79,6 +83,100 @@ void Event::Close() {
   if (hHandle && !CloseHandle(hHandle))
     SCRIVO_THROW(L"", L"Объект синхроизации \"Событие\" с именем \"" + sName + L"\" не закрыто.", true);
   hHandle = nullptr;
+}
+
+// What the owner and its keeper thread share; the last of the two to leave deletes it.
+struct KeptMutex::Keeper {
+  explicit Keeper(const std::wstring& mutexName) : name(mutexName) {
+    answer.Create(L"", FALSE, FALSE);
+    release.Create(L"", TRUE, FALSE);
+  }
+  void Leave() {
+    if (--users == 0) delete this;
+  }
+
+  const std::wstring name;
+  Event answer;                // set once the mutex is taken (or cannot be), and again once it is released
+  Event release;               // set by the owner: let the mutex go
+  std::exception_ptr failure;  // what the step before the last answer threw
+  HMODULE module = nullptr;    // the keeper's reference on the module
+  std::atomic<int> users{2};
+};
+
+DWORD WINAPI KeptMutex::Keep(void* parameter) {
+  Keeper* keeper = static_cast<Keeper*>(parameter);
+  const HMODULE module = keeper->module;
+  {
+    Mutex mutex;
+    bool held = false;
+    try {
+      mutex.Create(keeper->name);
+      SetLastError(0);
+      const DWORD wait = WaitForSingleObject(mutex.hHandle, mutex.nWait);
+      if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
+        SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.", true);
+      held = true;
+    } catch (...) {
+      keeper->failure = std::current_exception();
+    }
+    SetEvent(keeper->answer.hHandle);
+    if (held) {
+      WaitForSingleObject(keeper->release.hHandle, INFINITE);
+      try {
+        mutex.Release();
+      } catch (...) {
+        keeper->failure = std::current_exception();
+      }
+      SetEvent(keeper->answer.hHandle);
+    }
+  }
+  keeper->Leave();
+  FreeLibraryAndExitThread(module, 0);
+}
+
+KeptMutex::~KeptMutex() {
+  if (!pKeeper) return;
+  SetEvent(pKeeper->release.hHandle);
+  pKeeper->Leave();
+}
+
+void KeptMutex::Take(const std::wstring& name) {
+  Release();
+  std::unique_ptr<Keeper> keeper(new Keeper(name));
+  const std::wstring failed = L"Поток, удерживающий мьютекс \"" + name + L"\", не создан.";
+  SetLastError(0);
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&KeptMutex::Keep)), &keeper->module))
+    SCRIVO_THROW(L"", failed, true);
+  SetLastError(0);
+  HANDLE thread = CreateThread(nullptr, 64 * 1024, &KeptMutex::Keep, keeper.get(), STACK_SIZE_PARAM_IS_A_RESERVATION,
+                               nullptr);
+  if (!thread) {
+    const DWORD error = GetLastError();
+    FreeLibrary(keeper->module);
+    SetLastError(error);
+    SCRIVO_THROW(L"", failed, true);
+  }
+  CloseHandle(thread);
+  Keeper* started = keeper.release();
+  WaitForSingleObject(started->answer.hHandle, INFINITE);
+  const std::exception_ptr failure = started->failure;
+  if (failure) {
+    started->Leave();
+    std::rethrow_exception(failure);
+  }
+  pKeeper = started;
+}
+
+void KeptMutex::Release() {
+  Keeper* keeper = pKeeper;
+  if (!keeper) return;
+  pKeeper = nullptr;
+  SetEvent(keeper->release.hHandle);
+  WaitForSingleObject(keeper->answer.hHandle, INFINITE);
+  const std::exception_ptr failure = keeper->failure;
+  keeper->Leave();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace Sync

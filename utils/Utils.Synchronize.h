@@ -1,5 +1,5 @@
 #pragma once
-// Critical sections, scoped locks and named kernel mutexes and events.
+// Critical sections, scoped locks, named kernel mutexes and events, and a named mutex kept for its owner.
 #include <windows.h>
 
 #include <string>
@@ -72,6 +72,30 @@ class Event {
   DWORD nWait;
   HANDLE hHandle;
   std::wstring sName;
+};
+
+// A named mutex that a thread of the library takes and keeps on the owner's behalf, so that any thread
+// may let it go. The keeper thread holds a reference on the module whose code it runs and ends
+// through FreeLibraryAndExitThread.
+class KeptMutex {
+ public:
+  KeptMutex() = default;
+  ~KeptMutex();  // asks the keeper to let go without waiting for it: fit for the loader lock
+  KeptMutex(const KeptMutex&) = delete;
+  KeptMutex& operator=(const KeptMutex&) = delete;
+
+  // Opens or creates the mutex `name` and waits for it as Mutex does; returns once it is held. Throws
+  // Mutex's reports, and then holds nothing. A mutex held before is released first.
+  void Take(const std::wstring& name);
+  // Returns once the held mutex, if any, is free for other holders.
+  void Release();
+  bool Held() const { return pKeeper != nullptr; }
+
+ private:
+  struct Keeper;
+  static DWORD WINAPI Keep(void* keeper);  // the keeper thread
+
+  Keeper* pKeeper = nullptr;
 };
 
 }  // namespace Sync
