@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "utils/Utils.CodingStr.h"
@@ -453,24 +454,53 @@ void Tavrin::Delete() {
 unsigned __int64 Tavrin::Size() { return file._Size64(file.hFile); }
 
 namespace {
-// A thread's result texts, made at its first text result and freed when it ends.
+// A thread's result texts, made at its first text result.
 struct ResultTexts {
   Utils::_STRINGBUF<char> a;
   Utils::_STRINGBUF<wchar_t> w;
 };
-thread_local ResultTexts results;
+
+void WINAPI FreeResultTexts(void* texts) { delete static_cast<ResultTexts*>(texts); }
+
+// The fiber-local slot of the result texts: the system calls FreeResultTexts when a thread ends, and
+// for every thread when the slot is freed with the module. (A C++ thread_local is no fit: with
+// mingw-w64 its destructor may run after its storage has been freed.)
+class ResultSlot {
+ public:
+  ResultSlot() : index_(FlsAlloc(&FreeResultTexts)) {}
+  ~ResultSlot() {
+    if (index_ != FLS_OUT_OF_INDEXES) FlsFree(index_);
+  }
+  ResultSlot(const ResultSlot&) = delete;
+  ResultSlot& operator=(const ResultSlot&) = delete;
+
+  ResultTexts& Texts() {
+    if (void* texts = index_ != FLS_OUT_OF_INDEXES ? FlsGetValue(index_) : nullptr)
+      return *static_cast<ResultTexts*>(texts);
+    std::unique_ptr<ResultTexts> texts(new ResultTexts);
+    SetLastError(0);
+    if (index_ == FLS_OUT_OF_INDEXES || !FlsSetValue(index_, texts.get()))
+      SCRIVO_THROW(L"", L"Не получена память потока для текстовых результатов.", true);
+    return *texts.release();
+  }
+
+ private:
+  const DWORD index_;
+} results;
 }  // namespace
 
 char* SyncText::StoreA(std::string text) {
   const unsigned long long size = text.size();
-  results.a.Init(std::move(text), 0, size);
-  return results.a.Pointer<char>(0);
+  Utils::_STRINGBUF<char>& buffer = results.Texts().a;
+  buffer.Init(std::move(text), 0, size);
+  return buffer.Pointer<char>(0);
 }
 
 wchar_t* SyncText::StoreW(std::wstring text) {
   const unsigned long long size = text.size();
-  results.w.Init(std::move(text), 0, size);
-  return results.w.Pointer<wchar_t>(0);
+  Utils::_STRINGBUF<wchar_t>& buffer = results.Texts().w;
+  buffer.Init(std::move(text), 0, size);
+  return buffer.Pointer<wchar_t>(0);
 }
 
 }  // namespace MT

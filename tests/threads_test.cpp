@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exports/Scrivo.h"
+#include "mt/MT.Tavrin.h"
 #include "support/DllBoxes.h"
 #include "support/ExportCalls.h"
 #include "support/HostTerminal.h"
@@ -89,6 +90,51 @@ TEST(Threads, TwoThreadsOpenAndCloseOneFile) {
   std::string text;
   ASSERT_TRUE(OtherProcessOpens(path, &text)) << "the file is still locked";
   EXPECT_EQ(text, "OpenW\nTextW=\"k=1\\r\\n\"\nClose\n");
+}
+
+// Whether a thread of this process that holds nothing gets the per-file lock of `path` at once.
+bool LockIsFree(const std::wstring& path) {
+  bool got = false;
+  const std::wstring name = MT::Tavrin::MutexName(path);
+  RunThreads({[&] {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    const DWORD wait = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
+    got = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    if (got) ReleaseMutex(mutex);
+    if (mutex) CloseHandle(mutex);
+  }});
+  return got;
+}
+
+// Six threads call Open, Close and Delete of two files, writers and readers, side by side as the
+// programs of a terminal's charts do: every call returns, no report concerns the file's lock, and after
+// a last Close both files are free. Other reports (no file open, a file still open for Delete, changes
+// dropped) are what the calls meet in their order.
+TEST(Threads, SixThreadsOfAllKindsOfCalls) {
+  const auto open = EXPORT(ScrivoOpenW);
+  const auto close = EXPORT(ScrivoClose);
+  const auto remove = EXPORT(ScrivoDelete);
+  const auto setKey = EXPORT(ScrivoSetKeyStringW);
+  const auto getKey = EXPORT(ScrivoGetKeyStringW);
+  const auto text = EXPORT(ScrivoTextA);
+  const std::vector<std::function<void()>> calls = {
+      [&] { open(L"a.ini", L"[]", 1); }, [&] { open(L"b.ini", L"[]", 0); }, [&] { close(); },
+      [&] { setKey(L"k", L"v"); },       [&] { getKey(L"k"); },             [&] { remove(); },
+      [&] { text(); },
+  };
+  TestSupport::DllBoxes boxes;
+  std::vector<std::function<void()>> threads;
+  for (size_t t = 0; t < 6; ++t) {
+    threads.push_back([&, t] {
+      for (size_t i = 0; i < 150; ++i) calls[(i * (t + 1) + t) % calls.size()]();
+    });
+  }
+  RunThreads(threads);
+  close();
+  for (const TestSupport::Box& box : boxes.Boxes())
+    EXPECT_FALSE(TestSupport::Has(box.text, L"Мьютекс")) << TestSupport::Utf8(box.text);
+  EXPECT_TRUE(LockIsFree(Path(L"a.ini")));
+  EXPECT_TRUE(LockIsFree(Path(L"b.ini")));
 }
 
 // A Close on another thread than the Open saves the document and lets the file go at once, with no
