@@ -13,6 +13,7 @@
 #include "utils/Utils.FileDacl.h"
 #include "utils/Utils.FileScan.h"
 #include "utils/Utils.Hash.h"
+#include "utils/Utils.StringBuffer.h"
 #include "utils/Utils.Strings.h"
 
 namespace MT {

@@ -11,8 +11,6 @@
 #include "mt/MT.Values.h"
 #include "utils/Utils.FileHdd.h"
 #include "utils/Utils.Scrivo.h"
-#include "utils/Utils.Smart.h"
-#include "utils/Utils.StringBuffer.h"
 #include "utils/Utils.Synchronize.h"
 
 namespace MT {
