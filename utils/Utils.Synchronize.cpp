@@ -87,18 +87,19 @@ void Event::Close() {
 
 // What the owner and its keeper thread share; the last of the two to leave deletes it.
 struct KeptMutex::Keeper {
-  explicit Keeper(const std::wstring& mutexName) : name(mutexName) {
+  Keeper() {
+    wake.Create(L"", FALSE, FALSE);
     answer.Create(L"", FALSE, FALSE);
-    release.Create(L"", TRUE, FALSE);
   }
   void Leave() {
     if (--users == 0) delete this;
   }
 
-  const std::wstring name;
-  Event answer;                // set once the mutex is taken (or cannot be), and again once it is released
-  Event release;               // set by the owner: let the mutex go
-  std::exception_ptr failure;  // what the step before the last answer threw
+  Event wake;                  // set by the owner: a request waits
+  Event answer;                // set by the keeper: the request is done
+  Request request = Request::End;
+  std::wstring name;           // the mutex a Take request takes
+  std::exception_ptr failure;  // what the last request threw
   HMODULE module = nullptr;    // the keeper's reference on the module
   std::atomic<int> users{2};
 };
@@ -109,24 +110,28 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
   {
     Mutex mutex;
     bool held = false;
-    try {
-      mutex.Create(keeper->name);
-      SetLastError(0);
-      const DWORD wait = WaitForSingleObject(mutex.hHandle, mutex.nWait);
-      if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
-        SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.", true);
-      held = true;
-    } catch (...) {
-      keeper->failure = std::current_exception();
-    }
-    SetEvent(keeper->answer.hHandle);
-    if (held) {
-      WaitForSingleObject(keeper->release.hHandle, INFINITE);
+    for (;;) {
+      WaitForSingleObject(keeper->wake.hHandle, INFINITE);
+      const Request request = keeper->request;
+      keeper->failure = nullptr;
       try {
-        mutex.Release();
+        if (held) {
+          held = false;
+          mutex.Release();
+          mutex.Close();
+        }
+        if (request == Request::Take) {
+          mutex.Create(keeper->name);
+          SetLastError(0);
+          const DWORD wait = WaitForSingleObject(mutex.hHandle, mutex.nWait);
+          if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
+            SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.", true);
+          held = true;
+        }
       } catch (...) {
         keeper->failure = std::current_exception();
       }
+      if (request == Request::End) break;
       SetEvent(keeper->answer.hHandle);
     }
   }
@@ -136,47 +141,48 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
 
 KeptMutex::~KeptMutex() {
   if (!pKeeper) return;
-  SetEvent(pKeeper->release.hHandle);
+  pKeeper->request = Request::End;
+  SetEvent(pKeeper->wake.hHandle);
   pKeeper->Leave();
+}
+
+void KeptMutex::Ask(Request request) {
+  pKeeper->request = request;
+  SetEvent(pKeeper->wake.hHandle);
+  WaitForSingleObject(pKeeper->answer.hHandle, INFINITE);
+  if (pKeeper->failure) std::rethrow_exception(pKeeper->failure);
 }
 
 void KeptMutex::Take(const std::wstring& name) {
   Release();
-  std::unique_ptr<Keeper> keeper(new Keeper(name));
-  const std::wstring failed = L"Поток, удерживающий мьютекс \"" + name + L"\", не создан.";
-  SetLastError(0);
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                          reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&KeptMutex::Keep)), &keeper->module))
-    SCRIVO_THROW(L"", failed, true);
-  SetLastError(0);
-  HANDLE thread = CreateThread(nullptr, 64 * 1024, &KeptMutex::Keep, keeper.get(), STACK_SIZE_PARAM_IS_A_RESERVATION,
-                               nullptr);
-  if (!thread) {
-    const DWORD error = GetLastError();
-    FreeLibrary(keeper->module);
-    SetLastError(error);
-    SCRIVO_THROW(L"", failed, true);
+  if (!pKeeper) {
+    std::unique_ptr<Keeper> keeper(new Keeper);
+    const std::wstring failed = L"Поток, удерживающий мьютекс \"" + name + L"\", не создан.";
+    SetLastError(0);
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&KeptMutex::Keep)), &keeper->module))
+      SCRIVO_THROW(L"", failed, true);
+    SetLastError(0);
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, &KeptMutex::Keep, keeper.get(),
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (!thread) {
+      const DWORD error = GetLastError();
+      FreeLibrary(keeper->module);
+      SetLastError(error);
+      SCRIVO_THROW(L"", failed, true);
+    }
+    CloseHandle(thread);
+    pKeeper = keeper.release();
   }
-  CloseHandle(thread);
-  Keeper* started = keeper.release();
-  WaitForSingleObject(started->answer.hHandle, INFINITE);
-  const std::exception_ptr failure = started->failure;
-  if (failure) {
-    started->Leave();
-    std::rethrow_exception(failure);
-  }
-  pKeeper = started;
+  pKeeper->name = name;
+  Ask(Request::Take);
+  bHeld = true;
 }
 
 void KeptMutex::Release() {
-  Keeper* keeper = pKeeper;
-  if (!keeper) return;
-  pKeeper = nullptr;
-  SetEvent(keeper->release.hHandle);
-  WaitForSingleObject(keeper->answer.hHandle, INFINITE);
-  const std::exception_ptr failure = keeper->failure;
-  keeper->Leave();
-  if (failure) std::rethrow_exception(failure);
+  if (!bHeld) return;
+  bHeld = false;
+  Ask(Request::Release);
 }
 
 }  // namespace Sync
