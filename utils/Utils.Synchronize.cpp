@@ -163,8 +163,7 @@ void KeptMutex::Take(const std::wstring& name) {
                             reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&KeptMutex::Keep)), &keeper->module))
       SCRIVO_THROW(L"", failed, true);
     SetLastError(0);
-    HANDLE thread = CreateThread(nullptr, 64 * 1024, &KeptMutex::Keep, keeper.get(),
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, &KeptMutex::Keep, keeper.get(), 0, nullptr);
     if (!thread) {
       const DWORD error = GetLastError();
       FreeLibrary(keeper->module);
