@@ -1,8 +1,8 @@
 #pragma once
 // The library's exported functions, as a terminal imports them.
 // Texts: const char* in the system ANSI code page (A), const wchar_t* in UTF-16 (W).
-// Text results point into the library's result buffer, one per width, valid until the next text
-// result of the same width.
+// Text results point into the calling thread's result texts, one per width, valid until the thread's
+// next text result of the same width.
 #include "mt/MT.MqlString.h"
 
 extern "C" {

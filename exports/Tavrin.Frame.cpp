@@ -60,27 +60,18 @@ std::wstring Text(const wchar_t* text, int index) {
   return Utils::CodingStr::ToUnicode(copy);
 }
 
-namespace {
-// The process-wide result-text buffer, held from its first use on: a text result takes no counted
-// reference of its own.
-MT::SyncText& ResultBuffer() {
-  static const Utils::Smart::Pointer<MT::SyncText> buffer = Utils::Smart::Pointer<MT::SyncText>::Instance();
-  return *buffer.pObject;
-}
-}  // namespace
-
 // ToAnsiExact gives what ToAnsi gives, ASCII without the system's conversion; a text it refuses
 // goes through ToAnsi, which reports what the code page lacks (or holds the text up to its zero).
 template <>
 char* Result<char>(const std::wstring& text) {
   std::string bytes;
   if (!Utils::CodingStr::ToAnsiExact(text, bytes)) bytes = Utils::CodingStr::ToAnsi(text);
-  return ResultBuffer().StoreA(std::move(bytes));
+  return MT::SyncText::StoreA(std::move(bytes));
 }
 
 template <>
 wchar_t* Result<wchar_t>(const std::wstring& text) {
-  return ResultBuffer().StoreW(Utils::CodingStr::ToUnicode(text));
+  return MT::SyncText::StoreW(Utils::CodingStr::ToUnicode(text));
 }
 
 }  // namespace Scrivo

@@ -25,14 +25,14 @@ T Scalar(const C* key) {
   return OnKey<&MT::Values::GetKey<T>>(key);
 }
 
-// The empty value's text. The result buffer holds no empty text, and an empty value is no failure.
+// The empty value's text. The result texts hold no empty text, and an empty value is no failure.
 template <class C>
 C* EmptyText() {
   static C empty[1] = {};
   return empty;
 }
 
-// The value text, handed to the result buffer while the document is held.
+// The value text, handed to the result texts while the document is held.
 template <class C>
 C* KeyText(const C* key) {
   const std::wstring wKey = Text(key, 1);

@@ -16,7 +16,7 @@
 //
 // The work of an A and a W export is one template over the character type; inside it, Text() turns a
 // text argument into a wide string (later parameters first), Doc() reaches the document, and
-// Result<C>() stores a text result in the result-text buffer.
+// Result<C>() stores a text result in the calling thread's result texts.
 #include <windows.h>
 
 #include <string>
@@ -66,7 +66,7 @@ std::wstring Text(const wchar_t* text, int index);
 using Document = Utils::Smart::Pointer<MT::TAV_RIN<0>>;
 inline Document Doc() { return Document::Instance(); }
 
-// Stores a text result for the caller: ANSI for char, UTF-16 for wchar_t.
+// Stores a text result for the calling thread: ANSI for char, UTF-16 for wchar_t.
 // An empty text cannot be stored: that failure is reported and the export returns a null pointer.
 template <class C>
 C* Result(const std::wstring& text);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "utils/Utils.CodingStr.h"
@@ -12,6 +13,7 @@
 #include "utils/Utils.FileDacl.h"
 #include "utils/Utils.FileScan.h"
 #include "utils/Utils.Hash.h"
+#include "utils/Utils.StringBuffer.h"
 #include "utils/Utils.Strings.h"
 
 namespace MT {
@@ -30,7 +32,8 @@ Tavrin::Tavrin(PathEnvironment environment) : path(std::move(environment)) {
   nCoding = -1;
 }
 
-// Members go in reverse order: the mutex handle is closed (not released), the file closed unwritten.
+// Members go in reverse order: the file closed unwritten, then the keeper of the mutex told to let
+// it go (not waited for: this may run under the loader lock).
 Tavrin::~Tavrin() = default;
 
 std::wstring Tavrin::MutexName(const std::wstring& resolved) {
@@ -52,12 +55,8 @@ void Tavrin::CloseFile() {
 }
 
 void Tavrin::Drop() {
-  // The mutex goes first, so one Close of the next document lets the file go for everyone. A release
-  // that fails (the document was opened on another thread) leaves the document as it was.
-  if (bHeld) {
-    mutex.Release();
-    bHeld = false;
-  }
+  // The mutex goes first, so one Close of the next document lets the file go for everyone.
+  mutex.Release();
   bLoaded = false;
   bAnsi = false;
   CloseFile();
@@ -248,27 +247,17 @@ struct NewOnDisk {
 }  // namespace
 
 void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int flag) {
-  {
-    CsLock lock(&csBinding);
-    sLastOpened.clear();
-    bOpenFailed = true;  // until this Open succeeds
-  }
+  // Held through the wait for the file as well: by then this process holds no file, so only another
+  // process can keep the wait going, and no other Open, Close or Delete can touch the mutex meanwhile.
+  CsLock lock(&csBinding);
+  sLastOpened.clear();
+  bOpenFailed = true;  // until this Open succeeds
   const std::wstring resolved = ResolvePath(name);
   std::wstring dropped;  // the file of a changed document that this Open drops unsaved
-  {
-    CsLock lock(&csBinding);
-    if (bLoaded && Hash() != nLoadedHash) dropped = file.GetPath();
-    Drop();
-  }
+  if (bLoaded && Hash() != nLoadedHash) dropped = file.GetPath();
+  Drop();
   if (!dropped.empty()) ReportDropped(dropped);
-  mutex.Create(MutexName(resolved), FALSE, INFINITE);
-  SetLastError(0);
-  const DWORD wait = WaitForSingleObject(mutex.hHandle, mutex.nWait);
-  if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
-    SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.", true);
-
-  CsLock lock(&csBinding);
-  bHeld = true;
+  mutex.Take(MutexName(resolved));
   // The mutex keeps other openers of this path away while the disk is looked at and changed.
   NewOnDisk created(resolved);
   try {
@@ -409,11 +398,10 @@ void Tavrin::Save(const SavedBytes& bytes) {
 
 void Tavrin::Close() {
   CsLock lock(&csBinding);
-  if (!bLoaded && bHeld) {
+  if (!bLoaded && mutex.Held()) {
     // The last Open failed after the wait: nothing of this file was read, so nothing is written.
     CloseFile();
     Reset();
-    bHeld = false;
     mutex.Release();
     return;
   }
@@ -442,10 +430,7 @@ void Tavrin::Close() {
   bLoaded = false;
   bAnsi = false;
   Reset();
-  if (bHeld) {
-    bHeld = false;
-    mutex.Release();
-  }
+  mutex.Release();
 }
 
 void Tavrin::Delete() {
@@ -469,18 +454,54 @@ void Tavrin::Delete() {
 
 unsigned __int64 Tavrin::Size() { return file._Size64(file.hFile); }
 
+namespace {
+// A thread's result texts, made at its first text result.
+struct ResultTexts {
+  Utils::_STRINGBUF<char> a;
+  Utils::_STRINGBUF<wchar_t> w;
+};
+
+void WINAPI FreeResultTexts(void* texts) { delete static_cast<ResultTexts*>(texts); }
+
+// The fiber-local slot of the result texts: the system calls FreeResultTexts when a thread ends, and
+// for every thread when the slot is freed with the module. (A C++ thread_local is no fit: with
+// mingw-w64 its destructor may run after its storage has been freed.)
+class ResultSlot {
+ public:
+  ResultSlot() : index_(FlsAlloc(&FreeResultTexts)) {}
+  ~ResultSlot() {
+    if (index_ != FLS_OUT_OF_INDEXES) FlsFree(index_);
+  }
+  ResultSlot(const ResultSlot&) = delete;
+  ResultSlot& operator=(const ResultSlot&) = delete;
+
+  ResultTexts& Texts() {
+    if (void* texts = index_ != FLS_OUT_OF_INDEXES ? FlsGetValue(index_) : nullptr)
+      return *static_cast<ResultTexts*>(texts);
+    std::unique_ptr<ResultTexts> texts(new ResultTexts);
+    SetLastError(0);
+    if (index_ == FLS_OUT_OF_INDEXES || !FlsSetValue(index_, texts.get()))
+      SCRIVO_THROW(L"", L"Не получена память потока для текстовых результатов.", true);
+    return *texts.release();
+  }
+
+ private:
+  const DWORD index_;
+} results;
+}  // namespace
+
 char* SyncText::StoreA(std::string text) {
   const unsigned long long size = text.size();
-  CsLock lock(&cs);
-  bufA.Init(std::move(text), 0, size);
-  return bufA.Pointer<char>(0);
+  Utils::_STRINGBUF<char>& buffer = results.Texts().a;
+  buffer.Init(std::move(text), 0, size);
+  return buffer.Pointer<char>(0);
 }
 
 wchar_t* SyncText::StoreW(std::wstring text) {
   const unsigned long long size = text.size();
-  CsLock lock(&cs);
-  bufW.Init(std::move(text), 0, size);
-  return bufW.Pointer<wchar_t>(0);
+  Utils::_STRINGBUF<wchar_t>& buffer = results.Texts().w;
+  buffer.Init(std::move(text), 0, size);
+  return buffer.Pointer<wchar_t>(0);
 }
 
 }  // namespace MT

@@ -1,5 +1,5 @@
 #pragma once
-// The document bound to a file, the process-wide document class and the result-text buffer.
+// The document bound to a file, the process-wide document class and the per-thread result texts.
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -11,8 +11,6 @@
 #include "mt/MT.Values.h"
 #include "utils/Utils.FileHdd.h"
 #include "utils/Utils.Scrivo.h"
-#include "utils/Utils.Smart.h"
-#include "utils/Utils.StringBuffer.h"
 #include "utils/Utils.Synchronize.h"
 
 namespace MT {
@@ -125,17 +123,20 @@ class Tavrin : public Utils::Tavrin {
 
   int nCoding = -1;
   std::wstring sOpenTags;
+  // The per-file mutex, held by the document from the Open that takes it to the Close or Open that
+  // lets it go, whichever threads call them. Declared before the file: at destruction the file closes
+  // first.
+  Utils::Sync::KeptMutex mutex;
   Utils::FileHdd file;
-  Utils::Sync::Mutex mutex;
   MT::Path path;
 
-  bool bHeld = false;    // this thread waited on the per-file mutex and has not released it
   bool bLoaded = false;  // the open file's text was read in full by a successful Open
   bool bOpenFailed = false;         // the last Open failed: Delete has no file to delete
   std::atomic<bool> bAnsi{false};   // the held document is saved in the ANSI code page
   std::size_t nLoadedHash = 0;      // hash of the text as the last successful Open left it
   unsigned long long nOpenVersion = 0;  // the engine's text version as the last successful Open left it
   std::wstring sLastOpened;  // path of the last successful Open
+  // Open, Close and Delete change the binding one at a time; readers and writers take `cs` alone.
   Utils::Sync::CriticalSection csBinding;
 };
 
@@ -143,17 +144,12 @@ class Tavrin : public Utils::Tavrin {
 template <int N>
 class TAV_RIN : public Tavrin {};
 
-// The process-wide result-text buffer: the last text result of each width.
-class SyncText : public virtual Utils::Smart::Base {
+// The calling thread's result texts: its last text result of each width, valid until its next one
+// of that width and given back when the thread ends.
+class SyncText {
  public:
-  SyncText() = default;
-  char* StoreA(std::string text);
-  wchar_t* StoreW(std::wstring text);
-
- private:
-  Utils::_STRINGBUF<char> bufA;
-  Utils::_STRINGBUF<wchar_t> bufW;
-  Utils::Sync::CriticalSection cs;
+  static char* StoreA(std::string text);
+  static wchar_t* StoreW(std::wstring text);
 };
 
 }  // namespace MT

@@ -343,20 +343,22 @@ TEST_F(MtTavrin, DestroyingAnOpenDocumentWritesNothing) {
   EXPECT_EQ(ReadBytes(f), Wide(L"k=1\r\n"));
 }
 
-TEST_F(MtTavrin, OpenOnAnotherThreadLeavesTheHeldDocumentIntact) {
-  const std::wstring f = dir / L"held.ini";
+TEST_F(MtTavrin, OpenOnAnotherThreadDropsTheDocumentAndLetsItsFileGo) {
+  const std::wstring f = dir / L"held.ini", g = dir / L"other.ini";
   WriteBytes(f, Wide(L"k=1\r\n"));
   doc->Open(f, L"[]", 1);
   doc->SetKeyString(L"k", L"2");
-  // The mutex belongs to this thread: another thread cannot let it go, so its Open fails.
-  std::wstring report;
-  std::thread other([&] { report = Thrown([&] { doc->Open(dir / L"other.ini", L"[]", 1); }); });
+  // The mutex belongs to the document, not to this thread: another thread's Open lets the file go.
+  TestSupport::BoxCapture boxes;
+  std::thread other([&] { doc->Open(g, L"[]", 1); });
   other.join();
-  EXPECT_TRUE(Has(report, L"не освобождён.")) << "report";
-  EXPECT_FALSE(TestSupport::Exists(dir / L"other.ini"));
-  doc->Close();
-  EXPECT_EQ(ReadBytes(f), Wide(L"k=2\r\n")) << "the document of this thread is still saved";
+  EXPECT_EQ(boxes.Count(), 1u) << "the changes dropped unsaved";
   EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(f), 2000));
+  EXPECT_FALSE(OtherThreadGets(MT::Tavrin::MutexName(g), 100));
+  doc->Close();
+  EXPECT_EQ(ReadBytes(f), Wide(L"k=1\r\n"));
+  EXPECT_EQ(ReadBytes(g), "\xFF\xFE");
+  EXPECT_TRUE(OtherThreadGets(MT::Tavrin::MutexName(g), 2000));
 }
 
 TEST_F(MtTavrin, AnAbandonedMutexCountsAsTaken) {

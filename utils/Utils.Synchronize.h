@@ -1,5 +1,5 @@
 #pragma once
-// Critical sections, scoped locks and named kernel mutexes and events.
+// Critical sections, scoped locks, named kernel mutexes and events, and a named mutex kept for its owner.
 #include <windows.h>
 
 #include <string>
@@ -72,6 +72,35 @@ class Event {
   DWORD nWait;
   HANDLE hHandle;
   std::wstring sName;
+};
+
+// A named mutex that a thread of the library takes and keeps on the owner's behalf, so that any thread
+// may let it go; one caller at a time. The keeper thread starts at the first Take and serves every
+// later one; it holds a reference on the module whose code it runs, so the module stays loaded while
+// the keeper lives, and it ends through FreeLibraryAndExitThread once the owner is destroyed.
+class KeptMutex {
+ public:
+  KeptMutex() = default;
+  ~KeptMutex();  // asks the keeper to let go and end, without waiting for it: fit for the loader lock
+  KeptMutex(const KeptMutex&) = delete;
+  KeptMutex& operator=(const KeptMutex&) = delete;
+
+  // Opens or creates the mutex `name` and waits for it as Mutex does; returns once it is held. Throws
+  // Mutex's reports, and then holds nothing. A mutex held before is released first.
+  void Take(const std::wstring& name);
+  // Returns once the held mutex, if any, is released and its handle closed.
+  void Release();
+  bool Held() const { return bHeld; }
+
+ private:
+  struct Keeper;
+  enum class Request { Take, Release, End };
+  static DWORD WINAPI Keep(void* keeper);  // the keeper thread
+  // Hands the request to the keeper and returns once it is done; rethrows what it threw.
+  void Ask(Request request);
+
+  Keeper* pKeeper = nullptr;
+  bool bHeld = false;
 };
 
 }  // namespace Sync

@@ -1,0 +1,245 @@
+// Threads of one terminal through the DLL, as several programs of a terminal call it at once: Open and
+// Close of one file from two threads, a Close on another thread than the Open, concurrent text
+// results, and the result texts of a thread that ends. A hung call fails the run through a watchdog
+// rather than a timing assertion.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exports/Scrivo.h"
+#include "mt/MT.Tavrin.h"
+#include "support/DllBoxes.h"
+#include "support/ExportCalls.h"
+#include "support/HostTerminal.h"
+#include "support/Reports.h"
+#include "support/TempDir.h"
+#include "support/Terminal.h"
+
+using TestSupport::Dll;
+
+namespace {
+
+// Long enough for any of these runs on a slow machine; a call that has not returned by then never will.
+constexpr DWORD kWatchdogMs = 120000;
+
+#define EXPORT(NAME) Dll<decltype(&NAME)>(#NAME)
+
+// Runs each job on a thread of its own (a plain system thread, as a terminal's) and returns once all
+// have ended. A job still running after the watchdog's time fails the run: the process ends, since a
+// thread waiting for ever cannot be joined.
+void RunThreads(const std::vector<std::function<void()>>& jobs) {
+  std::vector<HANDLE> threads;
+  for (const std::function<void()>& job : jobs) {
+    threads.push_back(CreateThread(
+        nullptr, 0, [](void* job) -> DWORD {
+          (*static_cast<const std::function<void()>*>(job))();
+          return 0;
+        },
+        const_cast<std::function<void()>*>(&job), 0, nullptr));
+    ASSERT_NE(threads.back(), nullptr);
+  }
+  const DWORD ended = WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, kWatchdogMs);
+  if (ended == WAIT_TIMEOUT) {
+    std::printf("FAILED: %s: a call has not returned within %lu s\n",
+                ::testing::UnitTest::GetInstance()->current_test_info()->name(), kWatchdogMs / 1000);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 3);
+  }
+  for (HANDLE thread : threads) CloseHandle(thread);
+}
+
+std::wstring Path(const wchar_t* name) { return TestSupport::FilesFolder() + name; }
+
+// Whether the per-file lock of `path` is free for another process: a host opens the file, prints its
+// text and closes it. `text` gets what it printed for the text.
+bool OtherProcessOpens(const std::wstring& path, std::string* text) {
+  TestSupport::Terminal other(L"terminal64.exe", L"MQL5");
+  TestSupport::Host host(other.exe, other.dll, {L"OpenW|" + path + L"|[]|1", L"TextW", L"Close"});
+  if (!host.Ended(30000)) {
+    host.Kill();
+    return false;
+  }
+  *text = host.Output();
+  return true;
+}
+
+// Two threads, each opening and closing the same file over and over, as two charts' programs would:
+// every call returns, and the file is free and whole afterwards. A Close that finds the other thread's
+// Close came first reports that no file is open; nothing else is reported.
+TEST(Threads, TwoThreadsOpenAndCloseOneFile) {
+  const std::wstring path = Path(L"h.ini");
+  TestSupport::WriteBytes(path, TestSupport::Wide(L"k=1\r\n"));
+  TestSupport::DllBoxes boxes;
+  const auto open = EXPORT(ScrivoOpenW);
+  const auto close = EXPORT(ScrivoClose);
+  const std::function<void()> loop = [&] {
+    for (int i = 0; i < 200; ++i) {
+      open(L"h.ini", L"[]", 1);
+      close();
+    }
+  };
+  RunThreads({loop, loop});
+  for (const TestSupport::Box& box : boxes.Boxes())
+    EXPECT_TRUE(TestSupport::Has(box.text, L"Отсутствует системный дескриптор файла")) << TestSupport::Utf8(box.text);
+  std::string text;
+  ASSERT_TRUE(OtherProcessOpens(path, &text)) << "the file is still locked";
+  EXPECT_EQ(text, "OpenW\nTextW=\"k=1\\r\\n\"\nClose\n");
+}
+
+// Whether a thread of this process that holds nothing gets the per-file lock of `path` at once.
+bool LockIsFree(const std::wstring& path) {
+  bool got = false;
+  const std::wstring name = MT::Tavrin::MutexName(path);
+  RunThreads({[&] {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    const DWORD wait = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
+    got = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    if (got) ReleaseMutex(mutex);
+    if (mutex) CloseHandle(mutex);
+  }});
+  return got;
+}
+
+// Six threads call Open, Close and Delete of two files, writers and readers, side by side as the
+// programs of a terminal's charts do: every call returns, no report concerns the file's lock, and after
+// a last Close both files are free. Other reports (no file open, a file still open for Delete, changes
+// dropped) are what the calls meet in their order.
+TEST(Threads, SixThreadsOfAllKindsOfCalls) {
+  const auto open = EXPORT(ScrivoOpenW);
+  const auto close = EXPORT(ScrivoClose);
+  const auto remove = EXPORT(ScrivoDelete);
+  const auto setKey = EXPORT(ScrivoSetKeyStringW);
+  const auto getKey = EXPORT(ScrivoGetKeyStringW);
+  const auto text = EXPORT(ScrivoTextA);
+  const std::vector<std::function<void()>> calls = {
+      [&] { open(L"a.ini", L"[]", 1); }, [&] { open(L"b.ini", L"[]", 0); }, [&] { close(); },
+      [&] { setKey(L"k", L"v"); },       [&] { getKey(L"k"); },             [&] { remove(); },
+      [&] { text(); },
+  };
+  TestSupport::DllBoxes boxes;
+  std::vector<std::function<void()>> threads;
+  for (size_t t = 0; t < 6; ++t) {
+    threads.push_back([&, t] {
+      for (size_t i = 0; i < 150; ++i) calls[(i * (t + 1) + t) % calls.size()]();
+    });
+  }
+  RunThreads(threads);
+  close();
+  for (const TestSupport::Box& box : boxes.Boxes())
+    EXPECT_FALSE(TestSupport::Has(box.text, L"Мьютекс")) << TestSupport::Utf8(box.text);
+  EXPECT_TRUE(LockIsFree(Path(L"a.ini")));
+  EXPECT_TRUE(LockIsFree(Path(L"b.ini")));
+}
+
+// A Close on another thread than the Open saves the document and lets the file go at once, with no
+// report, while the opening thread still runs.
+TEST(Threads, CloseOnAnotherThreadLetsTheFileGo) {
+  const std::wstring path = Path(L"x.ini");
+  TestSupport::WriteBytes(path, TestSupport::Wide(L"k=1\r\n"));
+  TestSupport::DllBoxes boxes;
+  HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr), checked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::string text;
+  bool freed = false;
+  RunThreads({[&] {
+                EXPORT(ScrivoOpenW)(L"x.ini", L"[]", 1);
+                EXPORT(ScrivoSetKeyStringW)(L"k", L"2");
+                SetEvent(opened);
+                WaitForSingleObject(checked, kWatchdogMs);  // still running while the file is checked
+              },
+              [&] {
+                WaitForSingleObject(opened, kWatchdogMs);
+                EXPORT(ScrivoClose)();
+                freed = OtherProcessOpens(path, &text);
+                SetEvent(checked);
+              }});
+  CloseHandle(opened);
+  CloseHandle(checked);
+  EXPECT_EQ(boxes.Count(), 0u) << TestSupport::Utf8(boxes.Count() ? boxes[0].text : L"");
+  ASSERT_TRUE(freed) << "the file is still locked";
+  EXPECT_EQ(text, "OpenW\nTextW=\"k=2\\r\\n\"\nClose\n");
+}
+
+// Four threads read a long and a short text through every text export, each result copied at once
+// and compared whole: each thread's result stays its own until its next one.
+TEST(Threads, TextResultsOfConcurrentReadersAreWhole) {
+  const std::wstring tail = L"x.67fbc6";
+  const std::wstring longValue = std::wstring(236 - tail.size(), L'x') + tail;
+  const std::wstring longSection = L"Section" + std::wstring(200, L'L');
+  const std::wstring text = L"[" + longSection + L"]\r\ns0=" + longValue + L"\r\ns1=v\r\n[End]\r\n[S]\r\n[End]\r\n";
+  TestSupport::WriteBytes(Path(L"readers.ini"), TestSupport::Wide(text));
+  EXPORT(ScrivoOpenW)(L"readers.ini", L"[]", 1);
+  EXPORT(ScrivoSectionOpenW)(longSection.c_str());
+  const std::wstring whole = EXPORT(ScrivoTextW)();
+  ASSERT_EQ(whole.substr(0, 10), text.substr(0, 10));
+  const auto keyW = EXPORT(ScrivoGetKeyStringW);
+  const auto keyA = EXPORT(ScrivoGetKeyStringA);
+  const auto textW = EXPORT(ScrivoTextW);
+  const auto textA = EXPORT(ScrivoTextA);
+  const auto sectionW = EXPORT(ScrivoSectionByIndexW);
+  const auto sectionA = EXPORT(ScrivoSectionByIndexA);
+  // One read: the result of an export, copied at once.
+  struct Read {
+    std::function<std::wstring()> call;
+    std::wstring expected;
+  };
+  const auto narrow = [](const char* p) { return std::wstring(p, p + std::strlen(p)); };
+  const std::vector<Read> reads = {
+      {[&] { return std::wstring(keyW(L"s0")); }, longValue},
+      {[&] { return std::wstring(keyW(L"s1")); }, L"v"},
+      {[&] { return narrow(keyA("s0")); }, longValue},
+      {[&] { return narrow(keyA("s1")); }, L"v"},
+      {[&] { return std::wstring(textW()); }, whole},
+      {[&] { return narrow(textA()); }, whole},
+      {[&] { return std::wstring(sectionW(0)); }, L"S"},  // in the order of their names
+      {[&] { return std::wstring(sectionW(1)); }, longSection},
+      {[&] { return narrow(sectionA(0)); }, L"S"},
+      {[&] { return narrow(sectionA(1)); }, longSection},
+  };
+  std::atomic<long> torn{0};
+  std::wstring firstTorn;
+  std::vector<std::function<void()>> readers;
+  for (size_t t = 0; t < 4; ++t) {
+    readers.push_back([&, t] {
+      for (size_t i = 0; i < 20000; ++i) {
+        const Read& read = reads[(i + t * 3) % reads.size()];
+        const std::wstring got = read.call();
+        if (got != read.expected && torn++ == 0) firstTorn = got;
+      }
+    });
+  }
+  TestSupport::DllBoxes boxes;
+  RunThreads(readers);
+  EXPORT(ScrivoClose)();
+  EXPECT_EQ(torn.load(), 0) << "first: " << TestSupport::Utf8(firstTorn);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// The result texts of a thread are given back when it ends: the memory of a long result (a block of
+// its own, taken from the system and given back to it when freed) is free once the thread is gone.
+TEST(Threads, ResultTextsAreFreedWhenTheThreadEnds) {
+  const std::wstring value(8 << 20, L'v');
+  TestSupport::WriteBytes(Path(L"long.ini"), TestSupport::Wide(L"k=" + value + L"\r\n"));
+  EXPORT(ScrivoOpenW)(L"long.ini", L"[]", 1);
+  const void* results[2] = {};
+  RunThreads({[&] {
+    results[0] = EXPORT(ScrivoGetKeyStringW)(L"k");
+    results[1] = EXPORT(ScrivoGetKeyStringA)("k");
+  }});
+  EXPORT(ScrivoClose)();
+  for (const void* result : results) {
+    ASSERT_NE(result, nullptr);
+    MEMORY_BASIC_INFORMATION memory;
+    ASSERT_NE(VirtualQuery(result, &memory, sizeof(memory)), 0u);
+    EXPECT_EQ(memory.State, static_cast<DWORD>(MEM_FREE)) << "a result text of the ended thread is still held";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return TestSupport::TerminalMain(argc, argv); }
