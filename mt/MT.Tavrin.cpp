@@ -210,11 +210,11 @@ std::wstring FailedClose(const std::wstring& report, FileLeft left, const std::w
 
 // Runs a step of Close that leaves the file as it is: its report ends with the file unchanged.
 template <typename F>
-auto Unchanging(const std::wstring& path, F&& step) -> decltype(step()) {
+auto Unchanging(Utils::FileHdd& file, F&& step) -> decltype(step()) {
   try {
     return step();
   } catch (const std::wstring& report) {
-    throw FailedClose(report, FileLeft::kUnchanged, path);
+    throw FailedClose(report, FileLeft::kUnchanged, file.GetPath());
   }
 }
 
@@ -243,7 +243,7 @@ bool Restore(Utils::FileHdd& file, const std::string& kept, bool overwritten, un
 // cut. A failure on the way writes the old bytes back and gives the file its old length; the report
 // says what is true of the file.
 void WriteInPlace(Utils::FileHdd& file, const SavedBytes& bytes) {
-  const unsigned __int64 old = Unchanging(file.GetPath(), [&] { return file._Size64(file.hFile); });
+  const unsigned __int64 old = Unchanging(file, [&] { return file._Size64(file.hFile); });
   const unsigned __int64 size = bytes.Size();
   const auto write = [&](const void* data, size_t n) { file._Write(file.hFile, data, n); };
   std::string kept;
@@ -470,7 +470,7 @@ void Tavrin::Close() {
   }
   // A failed Close could not open the file again, and another program may have removed it since: it is
   // opened, or created, at its path as Open does.
-  if (bLoaded && !file.hFile) Unchanging(file.GetPath(), [&] { file.Create(OPEN_ALWAYS); });
+  if (bLoaded && !file.hFile) Unchanging(file, [&] { file.Create(OPEN_ALWAYS); });
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
   CsLock textLock(&cs);  // the text is written as it stands, without a copy
   const std::wstring& text = HeldText();
@@ -480,14 +480,13 @@ void Tavrin::Close() {
   std::string ansi;
   if (nCoding == 0 && !ascii && !Utils::CodingStr::ToAnsiExact(text, ansi))
     SCRIVO_THROW(L"",
-                 L"Документ не записан: кодовая страница ANSI не может передать его текст. Файл не изменён "
-                 L"и остаётся открытым:\r\n\"" +
-                     file.GetPath() + L"\"\r\n" +
-                     Utils::CodingStr::UnmappedMessage(text, Utils::CodingStr::FirstUnmapped(text)),
+                 L"Документ не записан: кодовая страница ANSI не может передать его текст.\r\n" +
+                     Utils::CodingStr::UnmappedMessage(text, Utils::CodingStr::FirstUnmapped(text)) +
+                     L"\r\nФайл не изменён и остаётся открытым:\r\n\"" + file.GetPath() + L"\"",
                  false);
   // A document unchanged since its Open whose bytes the file holds already leaves the file alone.
   const SavedBytes bytes(text, nCoding != 0, ascii, ansi);
-  if (TextVersion() != nOpenVersion || !Unchanging(file.GetPath(), [&] { return Holds(file, bytes); }))
+  if (TextVersion() != nOpenVersion || !Unchanging(file, [&] { return Holds(file, bytes); }))
     Save(bytes);
   else
     SavePaths(file).RemoveLeftovers(file.GetPath());
