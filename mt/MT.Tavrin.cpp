@@ -199,13 +199,11 @@ enum class FileLeft { kUnchanged, kRestored, kDamaged };
 // The report of a failed Close: the failure's own report, then what is true of the file and that the
 // document stays open for the next Close.
 std::wstring FailedClose(const std::wstring& report, FileLeft left, const std::wstring& path) {
-  static const wchar_t* const states[] = {
-      L"Документ не записан. Файл не изменён, документ",
-      L"Документ не записан. Файл восстановлен как был, документ",
-      L"Документ не записан, файл не восстановлен и может быть повреждён. Документ",
-  };
-  return report + L"\r\n" + states[static_cast<int>(left)] +
-         L" остаётся открытым, и следующее закрытие INI-файла запишет его снова:\r\n\"" + path + L"\"\r\n";
+  static const wchar_t* const states[] = {L"Файл не изменён", L"Файл восстановлен как был",
+                                          L"Файл не восстановлен и может быть повреждён"};
+  return report + L"\r\nДокумент не записан. " + states[static_cast<int>(left)] +
+         L", документ остаётся открытым, и следующее закрытие INI-файла запишет его снова:\r\n\"" + path +
+         L"\"\r\n";
 }
 
 // Runs a step of Close that leaves the file as it is: its report ends with the file unchanged.

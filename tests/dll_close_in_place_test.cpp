@@ -163,6 +163,38 @@ TEST(DllCloseInPlace, AnOverwriteThatFailsPartWayLeavesTheFileAsItWas) {
     }
 }
 
+// Where even the write-back fails, the report says that the file may be damaged and the document
+// stays open. Here a disk fills up part-way through the text past the file's end, and the cut back
+// to the old length is refused, as another program maps the file: the file holds its old bytes and a
+// part of the new text after them.
+TEST(DllCloseInPlace, AFailedRestoreSaysTheFileMayBeDamaged) {
+  if (!UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
+  for (const int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    const std::string before = FileBytes(L"[S]\r\nk=1\r\nx=2\r\n", flag);
+    WriteBytes(doc, before);
+    SecondName(t, doc);
+    HANDLE file = CreateFileW(doc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const std::string out = RunWithFileLimit(t, 8, {L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S",
+                                                    L"SetKeyStringW|k|" + std::wstring(12000, L'8'), L"Close"});
+    CloseHandle(mapping);
+    CloseHandle(file);
+    const std::string after = ReadBytes(doc);
+    EXPECT_GT(after.size(), before.size());
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    const std::string report = FirstBox(out);
+    EXPECT_LT(out.find("Box="), out.find("Close")) << out;
+    EXPECT_NE(report.find("Last Error: " + std::to_string(ERROR_DISK_FULL) + "."), std::string::npos) << out;
+    ExpectEnding(report, L"Файл не восстановлен и может быть повреждён");
+  }
+}
+
 // A replace that failed and a reopen that failed too (another program held the file without sharing
 // once Close had let it go), and then the file is gone from its path (removed, or renamed away): the
 // next Close creates the file at its path, as Open does, and saves the document; a file renamed away
