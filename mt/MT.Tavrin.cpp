@@ -192,28 +192,77 @@ bool Holds(Utils::FileHdd& file, const SavedBytes& bytes) {
   return same;
 }
 
-// Writes the bytes over the open file from its start and gives it their length. What lies past the
-// file's end goes first: a disk that has no room for it fails the write before an old byte changes,
-// and the file gets its old length back.
+// What is true of the file after a failed Close.
+enum class FileLeft { kUnchanged, kRestored, kDamaged };
+
+// The report of a failed Close: the failure's own report, then what is true of the file and that the
+// document stays open for the next Close.
+std::wstring FailedClose(const std::wstring& report, FileLeft left, const std::wstring& path) {
+  static const wchar_t* const states[] = {L"Файл не изменён", L"Файл восстановлен как был",
+                                          L"Файл не восстановлен и может быть повреждён"};
+  return report + L"\r\nДокумент не записан. " + states[static_cast<int>(left)] +
+         L", документ остаётся открытым, и следующее закрытие INI-файла запишет его снова:\r\n\"" + path +
+         L"\"\r\n";
+}
+
+// Runs a step of Close that leaves the file as it is: its report ends with the file unchanged.
+template <typename F>
+auto Unchanging(Utils::FileHdd& file, F&& step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const std::wstring& report) {
+    throw FailedClose(report, FileLeft::kUnchanged, file.GetPath());
+  }
+}
+
+// After a failed write in place: writes back the kept old bytes up to where the writes over them came
+// (none when `overwritten` is false) and gives the file its old length; false when that fails too.
+bool Restore(Utils::FileHdd& file, const std::string& kept, bool overwritten, unsigned __int64 old) {
+  try {
+    if (overwritten) {
+      const unsigned __int64 reached = static_cast<unsigned __int64>(file._SetPointer(file.hFile, FILE_CURRENT, 0));
+      file._SetPointer(file.hFile, FILE_BEGIN, 0);
+      file._Write(file.hFile, kept.data(), std::min<unsigned __int64>(reached, kept.size()));
+    }
+    if (file._Size64(file.hFile) != old) {
+      file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(old));
+      file.SetEndPhysical(file.hFile);
+    }
+    return true;
+  } catch (const std::wstring&) {
+    return false;
+  }
+}
+
+// Writes the bytes over the open file from its start and gives it their length. The old bytes that
+// the write goes over are read first, then what lies past the file's end is written (a disk that has
+// no room for it fails before an old byte changes), then the rest over the file, and a longer file is
+// cut. A failure on the way writes the old bytes back and gives the file its old length; the report
+// says what is true of the file.
 void WriteInPlace(Utils::FileHdd& file, const SavedBytes& bytes) {
-  const unsigned __int64 old = file._Size64(file.hFile), size = bytes.Size();
+  const unsigned __int64 old = Unchanging(file, [&] { return file._Size64(file.hFile); });
+  const unsigned __int64 size = bytes.Size();
   const auto write = [&](const void* data, size_t n) { file._Write(file.hFile, data, n); };
-  if (size > old) {
-    try {
+  std::string kept;
+  bool overwritten = false;
+  try {
+    kept.resize(static_cast<size_t>(std::min(old, size)));
+    file._SetPointer(file.hFile, FILE_BEGIN, 0);
+    file._Read(file.hFile, &kept[0], kept.size());
+    if (size > old) {
       file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(old));
       bytes.Range(old, size, write);
-    } catch (const std::wstring&) {
-      try {
-        file._SetPointer(file.hFile, FILE_BEGIN, static_cast<__int64>(old));
-        file.SetEndPhysical(file.hFile);
-      } catch (const std::wstring&) {
-      }
-      throw;
     }
+    file._SetPointer(file.hFile, FILE_BEGIN, 0);
+    overwritten = true;
+    bytes.Range(0, kept.size(), write);
+    if (size < old) file.SetEndPhysical(file.hFile);
+  } catch (const std::wstring& report) {
+    const bool restored = Restore(file, kept, overwritten, old);
+    throw FailedClose(report,
+                      !restored ? FileLeft::kDamaged : overwritten ? FileLeft::kRestored : FileLeft::kUnchanged,
+                      file.GetPath());
   }
-  file._SetPointer(file.hFile, FILE_BEGIN, 0);
-  bytes.Range(0, std::min(old, size), write);
-  if (size < old) file.SetEndPhysical(file.hFile);
 }
 
 // What an Open may create on disk: the file when it is missing and the folders missing above it.
@@ -405,7 +454,9 @@ void Tavrin::Close() {
     mutex.Release();
     return;
   }
-  if (bLoaded && !file.hFile) file.Create(OPEN_EXISTING);  // a failed Close could not open it again
+  // A failed Close could not open the file again, and another program may have removed it since: it is
+  // opened, or created, at its path as Open does.
+  if (bLoaded && !file.hFile) Unchanging(file, [&] { file.Create(OPEN_ALWAYS); });
   file._Size64(file.hFile);  // no file open: the file object's missing-handle report
   CsLock textLock(&cs);  // the text is written as it stands, without a copy
   const std::wstring& text = HeldText();
@@ -415,14 +466,13 @@ void Tavrin::Close() {
   std::string ansi;
   if (nCoding == 0 && !ascii && !Utils::CodingStr::ToAnsiExact(text, ansi))
     SCRIVO_THROW(L"",
-                 L"Документ не записан: кодовая страница ANSI не может передать его текст. Файл не изменён "
-                 L"и остаётся открытым:\r\n\"" +
-                     file.GetPath() + L"\"\r\n" +
-                     Utils::CodingStr::UnmappedMessage(text, Utils::CodingStr::FirstUnmapped(text)),
+                 L"Документ не записан: кодовая страница ANSI не может передать его текст.\r\n" +
+                     Utils::CodingStr::UnmappedMessage(text, Utils::CodingStr::FirstUnmapped(text)) +
+                     L"\r\nФайл не изменён и остаётся открытым:\r\n\"" + file.GetPath() + L"\"",
                  false);
   // A document unchanged since its Open whose bytes the file holds already leaves the file alone.
   const SavedBytes bytes(text, nCoding != 0, ascii, ansi);
-  if (TextVersion() != nOpenVersion || !Holds(file, bytes))
+  if (TextVersion() != nOpenVersion || !Unchanging(file, [&] { return Holds(file, bytes); }))
     Save(bytes);
   else
     SavePaths(file).RemoveLeftovers(file.GetPath());

@@ -47,7 +47,8 @@ class Tavrin : public Utils::Tavrin {
   // it drops unsaved is reported.
   void Open(const std::wstring& name, const std::wstring& tags, const int flag);
   // Writes the text back (Save) when the last Open read it in full, unless the document is unchanged
-  // since that Open and the file holds its bytes already; then lets the file go.
+  // since that Open and the file holds its bytes already; then lets the file go. A Close that fails
+  // leaves the document open, and its report ends with what is true of the file.
   void Close();
   // Deletes the file of the last Open once it is closed; after a failed Open it refuses.
   void Delete();

@@ -18,8 +18,8 @@ class FileDacl {
   SECURITY_ATTRIBUTES* AtCreation();
   // Gives the DACL as read, inherited entries and protection included, to the file open on `to`;
   // false with the system's last error. Without a DACL there is nothing to give. Under Wine a file
-  // created with the DACL keeps the mode it got, unless the umask took rights of the owner or of
-  // others that the DACL gives.
+  // created with the DACL keeps the mode it got, narrowed by the umask, unless the DACL gives the
+  // owner no right that it does not give everyone and the umask took some that it gives.
   bool GiveTo(HANDLE to) const;
 
  private:
@@ -29,6 +29,7 @@ class FileDacl {
   std::unique_ptr<void, LocalFreed> sd_;  // allocated by the system
   PACL dacl_ = nullptr;                   // inside sd_
   bool wine_ = false;
+  bool giveAgain_ = false;  // under Wine: the DACL may be given again after creation
   SECURITY_ATTRIBUTES attributes_{};
 };
 
