@@ -1,6 +1,7 @@
 #include "mt/MT.Tavrin.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -148,7 +149,25 @@ HANDLE OpenBare(const std::wstring& path, bool asLink) {
                      FILE_FLAG_BACKUP_SEMANTICS | (asLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
 }
 
+// The name of an open file's object ("\??\X:\..." under Wine) in the long form "\\?\..."; empty when
+// it is none of that form.
+std::wstring ObjectPath(HANDLE handle) {
+  using Query = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+  std::vector<char> buffer(sizeof(OBJECT_NAME_INFORMATION) + 0x10000);
+  ULONG got = 0;
+  if (!query || query(handle, ObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &got) != 0)
+    return L"";
+  const UNICODE_STRING& name = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(buffer.data())->Name;
+  std::wstring path(name.Buffer, name.Length / sizeof(wchar_t));
+  if (path.compare(0, 4, L"\\??\\") != 0) return L"";
+  path[1] = L'\\';
+  return path;
+}
+
 // The final path of an open file in the long form "\\?\..."; empty when the system does not tell it.
+// Wine's GetFinalPathNameByHandleW tells none past about 260 characters; its object name does.
 std::wstring FinalPath(HANDLE handle, DWORD form) {
   std::wstring path(MAX_PATH, L'\0');
   DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()), form);
@@ -156,7 +175,8 @@ std::wstring FinalPath(HANDLE handle, DWORD form) {
     path.assign(n, L'\0');
     n = GetFinalPathNameByHandleW(handle, &path[0], n, form);
   }
-  return n && n < path.size() ? path.substr(0, n) : std::wstring();
+  if (n && n < path.size()) return path.substr(0, n);
+  return Utils::FileHdd::UnderWine() ? ObjectPath(handle) : L"";
 }
 
 // A path made full, in the long form "\\?\..." that takes any name the file system does.
@@ -187,29 +207,37 @@ struct FileId {
   }
 };
 
-// Whether a path names the file of `id` by a last name that is no link: a rename there replaces that
-// file. Wine opens a Unix symbolic link's target even as a link and reports no link; there the last
-// name is taken for a link unless the file's final path is that name in its folder's final path.
+// Whether the file open on `handle` by `path` is the one that the last name of `path` holds in its
+// folder: the file's final path is that name in the folder's final path.
+bool HeldByLastName(HANDLE handle, const std::wstring& path) {
+  const size_t cut = path.rfind(L'\\') + 1;
+  HANDLE folder = OpenBare(path.substr(0, cut), false);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  std::wstring expected = FinalPath(folder, FILE_NAME_NORMALIZED);
+  CloseHandle(folder);
+  const std::wstring final = FinalPath(handle, FILE_NAME_NORMALIZED);
+  if (expected.empty() || final.empty()) return false;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += path.substr(cut);
+  return CompareStringOrdinal(final.data(), static_cast<int>(final.size()), expected.data(),
+                              static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Whether a path names the file of `id` by a last name that is no link (a reparse point that stands for
+// another name, as a symbolic link or a junction): a rename there replaces that very file. Wine opens
+// the target of a Unix symbolic link even as a link and reports no link: there the last name must hold
+// the file itself (HeldByLastName).
 bool NamesFile(const std::wstring& path, const FileId& id) {
   if (path.empty()) return false;
   HANDLE handle = OpenBare(path, true);
   if (handle == INVALID_HANDLE_VALUE) return false;
   FileId found;
   FILE_ATTRIBUTE_TAG_INFO tag;
-  bool names = found.Of(handle) && found == id &&
-               GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) &&
-               !(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-  if (names && Utils::FileHdd::UnderWine()) {
-    const size_t cut = path.rfind(L'\\') + 1;
-    HANDLE folder = OpenBare(path.substr(0, cut), false);
-    std::wstring expected = folder == INVALID_HANDLE_VALUE ? L"" : FinalPath(folder, FILE_NAME_NORMALIZED);
-    if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
-    if (!expected.empty() && expected.back() != L'\\') expected += L'\\';
-    expected += path.substr(cut);
-    const std::wstring final = FinalPath(handle, FILE_NAME_NORMALIZED);
-    names = !final.empty() && CompareStringOrdinal(final.data(), static_cast<int>(final.size()), expected.data(),
-                                                   static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
-  }
+  const bool names =
+      found.Of(handle) && found == id &&
+      GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) &&
+      !((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag.ReparseTag)) &&
+      (!Utils::FileHdd::UnderWine() || HeldByLastName(handle, path));
   CloseHandle(handle);
   return names;
 }

@@ -686,26 +686,32 @@ TEST(DllClose, AFileThatLostItsNameIsSavedAtThePathItWasOpenedBy) {
 // Close replaces only a path that names the open file by a last name that is no link. Through a link to
 // a Unix name that Windows paths cannot give (a trailing dot, in the file's name or its folder's; a `?`)
 // no path does: Close writes the target in place, the file beside it under the name without the dot
-// keeps its bytes, and the link stays a link.
+// keeps its bytes, and the link stays a link. A target deeper than the system's final path tells is
+// replaced by the new file.
 TEST(DllClose, CloseReplacesOnlyAPathThatNamesTheOpenFile) {
   if (!UnderWine()) GTEST_SKIP() << "Unix names and links are made through a Unix shell";
   struct Row {
     const char* what;
-    const wchar_t* target;  // from the terminal's folder, beside `other`
-    const wchar_t* other;   // an unrelated file, or none
+    std::wstring target;  // from the terminal's folder, beside `other`
+    std::wstring other;   // an unrelated file, or none
     int flag;
+    bool replaced;  // by the new file; else written in place
   };
+  std::wstring deep = L"Deep";
+  for (int i = 0; i < 5; ++i) deep += L"/" + std::wstring(50, static_cast<wchar_t>(L'a' + i));
   const Row rows[] = {
-      {"a trailing dot in the name", L"Shared/cfg.ini.", L"Shared/cfg.ini", 0},
-      {"a trailing dot in the name, UTF-16", L"Shared/cfg.ini.", L"Shared/cfg.ini", 1},
-      {"a trailing dot in the folder's name", L"settings./cfg.ini", L"settings/cfg.ini", 0},
-      {"a question mark in the name", L"Shared/a?b.ini", L"", 1},
+      {"a trailing dot in the name", L"Shared/cfg.ini.", L"Shared/cfg.ini", 0, false},
+      {"a trailing dot in the name, UTF-16", L"Shared/cfg.ini.", L"Shared/cfg.ini", 1, false},
+      {"a trailing dot in the folder's name", L"settings./cfg.ini", L"settings/cfg.ini", 0, false},
+      {"a question mark in the name", L"Shared/a?b.ini", L"", 1, false},
+      {"a path of more than 263 characters", deep + L"/cfg.ini", L"", 1, true},
   };
   const std::string otherBytes = "OTHER FILE\r\n";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Terminal t(L"terminal64.exe", L"MQL5");
-    const std::wstring target = row.target, other = row.other;
+    const std::wstring& target = row.target;
+    const std::wstring& other = row.other;
     const std::string before = FileBytes(L"[S]\r\nk=old\r\n", row.flag);
     WriteBytes(t.root + L"unix-input", before);
     Unix(t, L"mkdir -p \"$(dirname \"$1\")\" && mv unix-input \"$1\" && ln -s \"../../$1\" MQL5/Files/l.ini", {target});
@@ -713,10 +719,12 @@ TEST(DllClose, CloseReplacesOnlyAPathThatNamesTheOpenFile) {
       WriteBytes(t.root + L"unix-input", otherBytes);
       Unix(t, L"mkdir -p \"$(dirname \"$1\")\" && mv unix-input \"$1\"", {other});
     }
+    const std::string node = Unix(t, L"stat -c %i \"$1\"", {target});
     const std::string out = t.Run({L"OpenW|l.ini|[]|" + Flag(row.flag), L"SectionOpenW|S", L"SetKeyStringW|k|new",
                                    L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
     EXPECT_EQ(Unix(t, L"cat \"$1\"", {target}), FileBytes(L"[S]\r\nk=new\r\n", row.flag));
+    EXPECT_EQ(Unix(t, L"stat -c %i \"$1\"", {target}) != node, row.replaced);
     if (!other.empty()) {
       EXPECT_EQ(Unix(t, L"cat \"$1\"", {other}), otherBytes);
     }
