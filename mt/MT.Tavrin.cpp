@@ -490,17 +490,20 @@ void Tavrin::Save(const SavedBytes& bytes) {
   // A file with more names than one is written in place, so that each name reads the new text; so is
   // one that no path is known to name.
   if (temp.empty() || paths.links > 1) return WriteInPlace(file, bytes);
-  const std::wstring unchanged = L"Файл не изменён и остаётся открытым:\r\n\"" + path + L"\"";
   FILE_BASIC_INFO info;
   SetLastError(0);
   if (!GetFileInformationByHandleEx(file.hFile, FileBasicInfo, &info, sizeof(info)))
-    SCRIVO_THROW(L"", L"Документ не записан: не получены атрибуты файла. " + unchanged, true);
+    SCRIVO_THROW(L"", L"Документ не записан: не получены атрибуты файла. Файл не изменён и остаётся открытым:\r\n\"" +
+                             path + L"\"",
+                 true);
   // The document's DACL, for the new file.
   Utils::FileDacl permissions;
   const DWORD read = permissions.Read(file.hFile);
   if (read != ERROR_SUCCESS)
     Utils::Error::ThrowKept(read, SCRIVO_PLACE(L""),
-                            L"Документ не записан: не получены права доступа к файлу. " + unchanged, true);
+                            L"Документ не записан: не получены права доступа к файлу. Файл не изменён и остаётся "
+                            L"открытым:\r\n\"" + path + L"\"",
+                            true);
   const DWORD attributes = info.FileAttributes & kKeptAttributes;
   // The new file is held without sharing from here to its rename, which goes through this handle: no
   // other Close (another name of the file may lead it here) removes, writes or renames it meanwhile.
@@ -510,6 +513,7 @@ void Tavrin::Save(const SavedBytes& bytes) {
                               permissions.AtCreation(), CREATE_ALWAYS,
                               attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return WriteInPlace(file, bytes);
+  const std::wstring unchanged = L"Файл не изменён и остаётся открытым:\r\n\"" + path + L"\"";
   SetLastError(0);
   if (!permissions.GiveTo(handle)) {
     const DWORD error = GetLastError();
