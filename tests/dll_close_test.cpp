@@ -652,34 +652,48 @@ struct Events {
 
 // Another program (here Unix programs, which no sharing mode binds) removes the open file, or renames
 // another file over it as editors and sync tools save: the open file has no name left, and Close saves
-// the document at the path it was opened by, through the new file, leaving nothing else beside it.
+// the document at the path it was opened by, through the new file, leaving nothing else beside it;
+// through a symbolic link, at the file the link leads to now, and the link stays a link.
 TEST(DllClose, AFileThatLostItsNameIsSavedAtThePathItWasOpenedBy) {
   if (!UnderWine()) GTEST_SKIP() << "Unix programs remove the open file";
   struct Row {
     const char* what;
-    const wchar_t* command;
+    bool linked;            // MQL5/Files/s.ini is a link to Shared/s.ini
+    const wchar_t* command;  // $1: the file, from the terminal's folder
   };
+  const wchar_t* const renameOver =
+      L"printf 'other\\r\\n' >\"$(dirname \"$1\")/.s.swp\" && mv \"$(dirname \"$1\")/.s.swp\" \"$1\"";
   const Row rows[] = {
-      {"removed", L"rm MQL5/Files/s.ini"},
-      {"renamed over", L"printf 'other\\r\\n' >MQL5/Files/.s.swp && mv MQL5/Files/.s.swp MQL5/Files/s.ini"},
+      {"removed", false, L"rm \"$1\""},
+      {"renamed over", false, renameOver},
+      {"renamed over, through a link", true, renameOver},
   };
   for (const Row& row : rows)
     for (const int flag : {0, 1}) {
       SCOPED_TRACE(std::string(row.what) + ", flag " + std::to_string(flag));
       Terminal t(L"terminal64.exe", L"MQL5");
-      const std::wstring doc = t.files + L"s.ini";
+      const std::wstring shared = t.root + L"Shared\\";
+      const std::wstring doc = (row.linked ? shared : t.files) + L"s.ini";
+      if (row.linked) {
+        ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
+        Unix(t, L"ln -s ../../Shared/s.ini MQL5/Files/s.ini");
+      }
       WriteBytes(doc, FileBytes(L"[A]\r\nk=0\r\n[End]\r\n", flag));
       Events events({L"opened", L"go"});
       Host host(t.exe, t.dll,
                 {L"OpenW|s.ini|[]|" + Flag(flag), L"SectionOpenW|A", L"SetKeyStringW|k|saved",
                  L"Signal|" + events.names[0], L"Wait|" + events.names[1], L"Close"});
       ASSERT_TRUE(events.Reached(0));
-      Unix(t, row.command);
+      Unix(t, row.command, {row.linked ? L"Shared/s.ini" : L"MQL5/Files/s.ini"});
       events.Set(1);
       const std::string out = host.Output();
       EXPECT_EQ(out.find("Box="), std::string::npos) << out;
       EXPECT_EQ(ReadBytes(doc), FileBytes(L"[A]\r\nk=saved\r\n[End]\r\n", flag));
       EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"s.ini"});
+      if (row.linked) {
+        EXPECT_EQ(Names(shared), std::vector<std::wstring>{L"s.ini"});
+        EXPECT_EQ(Unix(t, L"readlink MQL5/Files/s.ini"), "../../Shared/s.ini\n");
+      }
     }
 }
 
