@@ -535,7 +535,12 @@ void Tavrin::Save(const SavedBytes& bytes) {
     throw report + L"\r\nДокумент не записан: временный файл не записан и удалён. " + unchanged;
   }
   // A file open without delete sharing cannot be replaced: the document's own handle goes first.
-  CloseFile();
+  try {
+    CloseFile();
+  } catch (const std::wstring&) {
+    Discard(handle);
+    throw;
+  }
   SetLastError(0);
   if (RenameOver(handle, paths.target)) {
     CloseHandle(handle);
