@@ -1,6 +1,7 @@
 #include "mt/MT.Tavrin.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -140,33 +141,175 @@ bool IsMissing(const std::wstring& path) {
 // The ending of the file that Close writes beside the document's file and then puts in its place.
 constexpr const wchar_t* kSaveEnding = L".scrivo-tmp";
 
-// Where Close saves through a new file: the final path of the open file (through a symbolic link, the
-// link's target) in the long form "\\?\...", and the new file beside it. Both are empty when the
-// system does not tell that path.
+// A handle with no access rights on the file of a path, sharing everything; `asLink`: a link at the last
+// name is opened as itself. Invalid when there is no such file.
+HANDLE OpenBare(const std::wstring& path, bool asLink) {
+  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | (asLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+}
+
+// The name of an open file's object ("\??\X:\..." under Wine) in the long form "\\?\..."; empty when
+// it is none of that form.
+std::wstring ObjectPath(HANDLE handle) {
+  using Query = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+  std::vector<char> buffer(sizeof(OBJECT_NAME_INFORMATION) + 0x10000);
+  ULONG got = 0;
+  if (!query || query(handle, ObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &got) != 0)
+    return L"";
+  const UNICODE_STRING& name = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(buffer.data())->Name;
+  std::wstring path(name.Buffer, name.Length / sizeof(wchar_t));
+  if (path.compare(0, 4, L"\\??\\") != 0) return L"";
+  path[1] = L'\\';
+  return path;
+}
+
+// The final path of an open file in the long form "\\?\..."; empty when the system does not tell it.
+// Wine's GetFinalPathNameByHandleW tells none past about 260 characters; its object name does.
+std::wstring FinalPath(HANDLE handle, DWORD form) {
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()), form);
+  if (n >= path.size()) {
+    path.assign(n, L'\0');
+    n = GetFinalPathNameByHandleW(handle, &path[0], n, form);
+  }
+  if (n && n < path.size()) return path.substr(0, n);
+  return Utils::FileHdd::UnderWine() ? ObjectPath(handle) : L"";
+}
+
+// A path made full, in the long form "\\?\..." that takes any name the file system does.
+std::wstring LongForm(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  const DWORD got = n ? GetFullPathNameW(path.c_str(), n, &full[0], nullptr) : 0;
+  if (!got || got >= n) return path;
+  full.resize(got);
+  if (full.compare(0, 4, L"\\\\?\\") == 0) return full;
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// Where a file is: its volume and its index there.
+struct FileId {
+  DWORD volume = 0, high = 0, low = 0;
+  bool Of(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return false;
+    volume = info.dwVolumeSerialNumber;
+    high = info.nFileIndexHigh;
+    low = info.nFileIndexLow;
+    return true;
+  }
+  bool operator==(const FileId& other) const {
+    return volume == other.volume && high == other.high && low == other.low;
+  }
+};
+
+// Whether the file open on `handle` by `path` is the one that the last name of `path` holds in its
+// folder: the file's final path is that name in the folder's final path.
+bool HeldByLastName(HANDLE handle, const std::wstring& path) {
+  const size_t cut = path.rfind(L'\\') + 1;
+  HANDLE folder = OpenBare(path.substr(0, cut), false);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  std::wstring expected = FinalPath(folder, FILE_NAME_NORMALIZED);
+  CloseHandle(folder);
+  const std::wstring final = FinalPath(handle, FILE_NAME_NORMALIZED);
+  if (expected.empty() || final.empty()) return false;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += path.substr(cut);
+  return CompareStringOrdinal(final.data(), static_cast<int>(final.size()), expected.data(),
+                              static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Whether a path names the file of `id` by a last name that is no link (a reparse point that stands for
+// another name, as a symbolic link or a junction): a rename there replaces that very file. Wine opens
+// the target of a Unix symbolic link even as a link and reports no link: there the last name must hold
+// the file itself (HeldByLastName).
+bool NamesFile(const std::wstring& path, const FileId& id) {
+  if (path.empty()) return false;
+  HANDLE handle = OpenBare(path, true);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FileId found;
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  const bool names =
+      found.Of(handle) && found == id &&
+      GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) &&
+      !((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag.ReparseTag)) &&
+      (!Utils::FileHdd::UnderWine() || HeldByLastName(handle, path));
+  CloseHandle(handle);
+  return names;
+}
+
+// The first of the paths that names the file open on `handle`: its final path (normalized, then as
+// opened), then `given`. Empty when none does.
+std::wstring NameOf(HANDLE handle, const std::wstring& given) {
+  FileId id;
+  if (!id.Of(handle)) return L"";
+  for (const std::wstring& path :
+       {FinalPath(handle, FILE_NAME_NORMALIZED), FinalPath(handle, FILE_NAME_OPENED), given})
+    if (NamesFile(path, id)) return path;
+  return L"";
+}
+
+// Where Close saves through a new file: `target`, the path the new file replaces, and `temp`, the new
+// file beside it. The open file is saved at the path that names it (NameOf); one that lost its name
+// (another program removed it, or renamed another file over it) at the path it was opened by, over the
+// file found there now (through a link, at its target) or as a new file. Both are empty where none
+// passes.
 struct SavePaths {
-  explicit SavePaths(Utils::FileHdd& file) {
-    try {
-      target = file.PathByHandle(file.hFile);
-    } catch (const std::wstring&) {
-      return;
+  SavePaths(HANDLE handle, const std::wstring& opened) {
+    FILE_STANDARD_INFO info;
+    if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof(info))) return;
+    links = info.NumberOfLinks;
+    const std::wstring given = LongForm(opened);
+    if (links > 0 && !info.DeletePending) {
+      target = NameOf(handle, given);
+    } else {
+      HANDLE now = OpenBare(given, false);
+      if (now == INVALID_HANDLE_VALUE) {
+        if (IsMissing(given)) target = given;
+      } else {
+        target = NameOf(now, given);
+        CloseHandle(now);
+      }
     }
+    if (target.empty()) return;
     const size_t cut = target.rfind(L'\\') + 1;
     temp = target.substr(0, cut) + Tavrin::NewFileName(target.substr(cut));
   }
   // Removes what a Close ended part-way left: the new file, and the one that earlier versions wrote
-  // beside `opened` under its name with ".scrivo-tmp" added.
+  // beside `opened` under its name with ".scrivo-tmp" added; each only where nobody holds it (another
+  // Close may still be writing it).
   void RemoveLeftovers(const std::wstring& opened) const {
-    if (!temp.empty()) DeleteFileW(temp.c_str());
-    DeleteFileW((opened + kSaveEnding).c_str());
+    for (const std::wstring& path : {temp, opened + kSaveEnding}) {
+      if (path.empty()) continue;
+      HANDLE left = CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      if (left != INVALID_HANDLE_VALUE) CloseHandle(left);
+    }
   }
 
   std::wstring target, temp;
+  DWORD links = 0;  // the open file's names
 };
 
-// Whether the open file is known to have one name alone: a rename would part it from other names.
-bool OneName(void* handle) {
-  FILE_STANDARD_INFO info;
-  return GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof(info)) && info.NumberOfLinks == 1;
+// Removes the new file through its own handle and closes it.
+void Discard(HANDLE handle) {
+  FILE_DISPOSITION_INFO gone = {TRUE};
+  SetFileInformationByHandle(handle, FileDispositionInfo, &gone, sizeof(gone));
+  CloseHandle(handle);
+}
+
+// Renames the file open on `handle` (with DELETE access) to `to`, over a file found there.
+bool RenameOver(HANDLE handle, const std::wstring& to) {
+  const size_t size = sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t);  // with a closing NUL
+  std::vector<char> buffer(size, 0);
+  FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, to.c_str(), info->FileNameLength);
+  return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(size));
 }
 
 // The attributes of the document's file that the file taking its place is created with.
@@ -378,13 +521,13 @@ std::wstring Tavrin::NewFileName(const std::wstring& name) {
 
 void Tavrin::Save(const SavedBytes& bytes) {
   const std::wstring path = file.GetPath();
-  const SavePaths paths(file);
+  const SavePaths paths(file.hFile, path);
   const std::wstring& temp = paths.temp;
   // A file that a Close ended part-way left goes first: written over, it would keep its attributes.
   paths.RemoveLeftovers(path);
   // A file with more names than one is written in place, so that each name reads the new text; so is
-  // one whose path the system does not tell.
-  if (temp.empty() || !OneName(file.hFile)) return WriteInPlace(file, bytes);
+  // one that no path is known to name.
+  if (temp.empty() || paths.links > 1) return WriteInPlace(file, bytes);
   FILE_BASIC_INFO info;
   SetLastError(0);
   if (!GetFileInformationByHandleEx(file.hFile, FileBasicInfo, &info, sizeof(info)))
@@ -400,36 +543,49 @@ void Tavrin::Save(const SavedBytes& bytes) {
                             L"открытым:\r\n\"" + path + L"\"",
                             true);
   const DWORD attributes = info.FileAttributes & kKeptAttributes;
+  // The new file is held without sharing from here to its rename, which goes through this handle: no
+  // other Close (another name of the file may lead it here) removes, writes or renames it meanwhile.
+  // Where another holds that name, this Close writes in place.
   SetLastError(0);
-  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | permissions.Access(), 0, permissions.AtCreation(),
-                              CREATE_ALWAYS, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | permissions.Access(), 0,
+                              permissions.AtCreation(), CREATE_ALWAYS,
+                              attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return WriteInPlace(file, bytes);
-  Utils::FileHdd out;  // bound to the handle alone: its reports name the new file
-  out.sPath = temp;
-  out.hFile = handle;
+  const std::wstring unchanged = L"Файл не изменён и остаётся открытым:\r\n\"" + path + L"\"";
+  SetLastError(0);
+  if (!permissions.GiveTo(handle)) {
+    const DWORD error = GetLastError();
+    Discard(handle);
+    Utils::Error::ThrowKept(error, SCRIVO_PLACE(L""),
+                            L"Документ не записан: временному файлу\r\n\"" + temp +
+                                L"\"\r\nне переданы права доступа файла. " + unchanged,
+                            true);
+  }
   try {
-    SetLastError(0);
-    if (!permissions.GiveTo(handle))
-      SCRIVO_THROW(L"", L"Документ не записан: временному файлу\r\n\"" + temp +
-                               L"\"\r\nне переданы права доступа файла. Файл не изменён и остаётся открытым:\r\n\"" +
-                               path + L"\"",
-                   true);
+    Utils::FileHdd out;  // bound to the handle alone: its reports name the new file
+    out.sPath = temp;
+    out.hFile = handle;
+    out.bClose = false;
     bytes.Each([&](const void* data, size_t n) { out._Write(out.hFile, data, n); });
     out.Flush(out.hFile);
-    out._Close(out.hFile);
-    out.hFile = nullptr;
-  } catch (const std::wstring&) {
-    if (out.hFile) CloseHandle(out.hFile);
-    out.hFile = nullptr;
-    DeleteFileW(temp.c_str());
-    throw;
+  } catch (const std::wstring& report) {
+    Discard(handle);
+    throw report + L"\r\nДокумент не записан: временный файл не записан и удалён. " + unchanged;
   }
   // A file open without delete sharing cannot be replaced: the document's own handle goes first.
-  CloseFile();
+  try {
+    CloseFile();
+  } catch (const std::wstring&) {
+    Discard(handle);
+    throw;
+  }
   SetLastError(0);
-  if (MoveFileExW(temp.c_str(), paths.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+  if (RenameOver(handle, paths.target)) {
+    CloseHandle(handle);
+    return;
+  }
   const DWORD error = GetLastError();
-  DeleteFileW(temp.c_str());
+  Discard(handle);
   bool reopened = true;
   try {
     file.Create(OPEN_EXISTING);
@@ -475,7 +631,7 @@ void Tavrin::Close() {
   if (TextVersion() != nOpenVersion || !Unchanging(file, [&] { return Holds(file, bytes); }))
     Save(bytes);
   else
-    SavePaths(file).RemoveLeftovers(file.GetPath());
+    SavePaths(file.hFile, file.GetPath()).RemoveLeftovers(file.GetPath());
   CloseFile();
   bLoaded = false;
   bAnsi = false;

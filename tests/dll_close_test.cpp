@@ -627,3 +627,188 @@ TEST(DllClose, AFullDiskWhileWritingInPlaceLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadBytes(doc), FileBytes(L"[S]\r\nk=2\r\n" + text.substr(10), flag));
   }
 }
+
+namespace {
+
+// Events that a test and a host set and wait on, by name.
+struct Events {
+  explicit Events(std::initializer_list<const wchar_t*> whats) {
+    for (const wchar_t* what : whats) {
+      names.push_back(UniqueName(what));
+      handles.push_back(CreateEventW(nullptr, TRUE, FALSE, names.back().c_str()));
+    }
+  }
+  ~Events() {
+    for (HANDLE e : handles) CloseHandle(e);
+  }
+  bool Reached(size_t i) { return WaitForSingleObject(handles[i], 60000) == WAIT_OBJECT_0; }
+  void Set(size_t i) { SetEvent(handles[i]); }
+
+  std::vector<std::wstring> names;
+  std::vector<HANDLE> handles;
+};
+
+}  // namespace
+
+// Another program (here Unix programs, which no sharing mode binds) removes the open file, or renames
+// another file over it as editors and sync tools save: the open file has no name left, and Close saves
+// the document at the path it was opened by, through the new file, leaving nothing else beside it;
+// through a symbolic link, at the file the link leads to now, and the link stays a link.
+TEST(DllClose, AFileThatLostItsNameIsSavedAtThePathItWasOpenedBy) {
+  if (!UnderWine()) GTEST_SKIP() << "Unix programs remove the open file";
+  struct Row {
+    const char* what;
+    bool linked;            // MQL5/Files/s.ini is a link to Shared/s.ini
+    const wchar_t* command;  // $1: the file, from the terminal's folder
+  };
+  const wchar_t* const renameOver =
+      L"printf 'other\\r\\n' >\"$(dirname \"$1\")/.s.swp\" && mv \"$(dirname \"$1\")/.s.swp\" \"$1\"";
+  const Row rows[] = {
+      {"removed", false, L"rm \"$1\""},
+      {"renamed over", false, renameOver},
+      {"renamed over, through a link", true, renameOver},
+  };
+  for (const Row& row : rows)
+    for (const int flag : {0, 1}) {
+      SCOPED_TRACE(std::string(row.what) + ", flag " + std::to_string(flag));
+      Terminal t(L"terminal64.exe", L"MQL5");
+      const std::wstring shared = t.root + L"Shared\\";
+      const std::wstring doc = (row.linked ? shared : t.files) + L"s.ini";
+      if (row.linked) {
+        ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
+        Unix(t, L"ln -s ../../Shared/s.ini MQL5/Files/s.ini");
+      }
+      WriteBytes(doc, FileBytes(L"[A]\r\nk=0\r\n[End]\r\n", flag));
+      Events events({L"opened", L"go"});
+      Host host(t.exe, t.dll,
+                {L"OpenW|s.ini|[]|" + Flag(flag), L"SectionOpenW|A", L"SetKeyStringW|k|saved",
+                 L"Signal|" + events.names[0], L"Wait|" + events.names[1], L"Close"});
+      ASSERT_TRUE(events.Reached(0));
+      Unix(t, row.command, {row.linked ? L"Shared/s.ini" : L"MQL5/Files/s.ini"});
+      events.Set(1);
+      const std::string out = host.Output();
+      EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+      EXPECT_EQ(ReadBytes(doc), FileBytes(L"[A]\r\nk=saved\r\n[End]\r\n", flag));
+      EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"s.ini"});
+      if (row.linked) {
+        EXPECT_EQ(Names(shared), std::vector<std::wstring>{L"s.ini"});
+        EXPECT_EQ(Unix(t, L"readlink MQL5/Files/s.ini"), "../../Shared/s.ini\n");
+      }
+    }
+}
+
+// Close replaces only a path that names the open file by a last name that is no link. Through a link to
+// a Unix name that Windows paths cannot give (a trailing dot, in the file's name or its folder's; a `?`)
+// no path does: Close writes the target in place, the file beside it under the name without the dot
+// keeps its bytes, and the link stays a link. A target deeper than the system's final path tells is
+// replaced by the new file.
+TEST(DllClose, CloseReplacesOnlyAPathThatNamesTheOpenFile) {
+  if (!UnderWine()) GTEST_SKIP() << "Unix names and links are made through a Unix shell";
+  struct Row {
+    const char* what;
+    std::wstring target;  // from the terminal's folder, beside `other`
+    std::wstring other;   // an unrelated file, or none
+    int flag;
+    bool replaced;  // by the new file; else written in place
+  };
+  std::wstring deep = L"Deep";
+  for (int i = 0; i < 5; ++i) deep += L"/" + std::wstring(50, static_cast<wchar_t>(L'a' + i));
+  const Row rows[] = {
+      {"a trailing dot in the name", L"Shared/cfg.ini.", L"Shared/cfg.ini", 0, false},
+      {"a trailing dot in the name, UTF-16", L"Shared/cfg.ini.", L"Shared/cfg.ini", 1, false},
+      {"a trailing dot in the folder's name", L"settings./cfg.ini", L"settings/cfg.ini", 0, false},
+      {"a question mark in the name", L"Shared/a?b.ini", L"", 1, false},
+      {"a path of more than 263 characters", deep + L"/cfg.ini", L"", 1, true},
+  };
+  const std::string otherBytes = "OTHER FILE\r\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring& target = row.target;
+    const std::wstring& other = row.other;
+    const std::string before = FileBytes(L"[S]\r\nk=old\r\n", row.flag);
+    WriteBytes(t.root + L"unix-input", before);
+    Unix(t, L"mkdir -p \"$(dirname \"$1\")\" && mv unix-input \"$1\" && ln -s \"../../$1\" MQL5/Files/l.ini", {target});
+    if (!other.empty()) {
+      WriteBytes(t.root + L"unix-input", otherBytes);
+      Unix(t, L"mkdir -p \"$(dirname \"$1\")\" && mv unix-input \"$1\"", {other});
+    }
+    const std::string node = Unix(t, L"stat -c %i \"$1\"", {target});
+    const std::string out = t.Run({L"OpenW|l.ini|[]|" + Flag(row.flag), L"SectionOpenW|S", L"SetKeyStringW|k|new",
+                                   L"Close"});
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(Unix(t, L"cat \"$1\"", {target}), FileBytes(L"[S]\r\nk=new\r\n", row.flag));
+    EXPECT_EQ(Unix(t, L"stat -c %i \"$1\"", {target}) != node, row.replaced);
+    if (!other.empty()) {
+      EXPECT_EQ(Unix(t, L"cat \"$1\"", {other}), otherBytes);
+    }
+    EXPECT_EQ(Unix(t, L"readlink MQL5/Files/l.ini"), "../../" + Utf8(target) + "\n");
+    EXPECT_EQ(Unix(t, L"find . -name '*scrivo-tmp*'"), "") << "a new file is left";
+  }
+}
+
+// Two terminals reach one file by two names (a link in each one's files folder, or a link and the
+// file's own path), so their Closes wait on no common lock. While one Close holds its finished new
+// file before the rename, the other's Close finds the new file's name taken and writes in place; the
+// first then puts its text in place. Neither reports a failure, the last save is the file's, and
+// nothing is left beside it.
+TEST(DllClose, TwoNamesOfOneFileShareNoNewFile) {
+  if (!UnderWine()) GTEST_SKIP() << "the links are Unix ones";
+  for (const bool ownPath : {false, true}) {
+    SCOPED_TRACE(ownPath ? "a link and the file's own path" : "a link in each terminal");
+    Terminal a(L"terminal64.exe", L"MQL5"), b(L"terminal64.exe", L"MQL5");
+    const std::wstring shared = a.root + L"Shared\\", target = shared + L"s.ini";
+    ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
+    WriteBytes(target, Wide(L"k=0\r\n"));
+    Unix(a, L"ln -s ../../Shared/s.ini MQL5/Files/s.ini");
+    const std::string folder = Unix(a, L"pwd");  // ASCII, as the temporary folders are named
+    Unix(b, L"ln -s \"$1/Shared/s.ini\" MQL5/Files/s.ini", {std::wstring(folder.begin(), folder.end() - 1)});
+    Events events({L"reached", L"go"});
+    Host first(a.exe, a.dll,
+               {L"OpenW|s.ini|[]|1", L"SetKeyStringW|k|A", L"PauseRename|" + events.names[0] + L"|" +
+                events.names[1], L"Close"});
+    ASSERT_TRUE(events.Reached(0));
+    const std::string second =
+        b.Run({L"OpenW|" + (ownPath ? target : std::wstring(L"s.ini")) + L"|[]|1", L"SetKeyStringW|k|B", L"Close"});
+    EXPECT_EQ(second.find("Box="), std::string::npos) << second;
+    EXPECT_EQ(ReadBytes(target), Wide(L"k=B\r\n"));
+    events.Set(1);
+    const std::string out = first.Output();
+    EXPECT_NE(out.find("PauseRename=1"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(target), Wide(L"k=A\r\n"));
+    EXPECT_EQ(Names(shared), std::vector<std::wstring>{L"s.ini"});
+    for (const Terminal* t : {&a, &b}) EXPECT_EQ(Unix(*t, L"test -L MQL5/Files/s.ini && echo link"), "link\n");
+  }
+}
+
+// A Close that fails while it writes the new file (the disk fills up) removes it, and its report ends
+// with what is true: the file is unchanged and the document stays open. The next Close saves.
+TEST(DllClose, AFailedWriteOfTheNewFileSaysTheFileIsUnchanged) {
+  if (!UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
+  for (const int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"doc.ini";
+    const std::string before = FileBytes(L"[S]\r\nk=1\r\n", flag);
+    WriteBytes(doc, before);
+    const std::string out = RunWithFileLimit(t, 8, {L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S",
+                                                    L"SetKeyStringW|k|" + std::wstring(12000, L'8'), L"Close",
+                                                    L"Size"});
+    EXPECT_EQ(ReadBytes(doc), before);
+    EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
+    const size_t box = out.find("Box=");
+    ASSERT_NE(box, std::string::npos) << out;
+    const std::string report = out.substr(box, out.find('\n', box) - box);
+    const std::string ending = Utf8(L"Файл не изменён и остаётся открытым:\\r\\n\"");
+    const size_t told = report.rfind(ending);
+    ASSERT_NE(told, std::string::npos) << report;
+    EXPECT_GT(told, report.find("Last Error: " + std::to_string(ERROR_DISK_FULL) + ".")) << report;
+    EXPECT_EQ(report.find("\\r\\n", told + ending.size()), std::string::npos) << "the report ends with it\n" << report;
+    EXPECT_NE(out.find("Size=" + std::to_string(before.size())), std::string::npos) << out;
+    const std::string again = t.Run({L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S", L"SetKeyStringW|k|2",
+                                     L"Close"});
+    EXPECT_EQ(again.find("Box="), std::string::npos) << again;
+    EXPECT_EQ(ReadBytes(doc), FileBytes(L"[S]\r\nk=2\r\n", flag));
+  }
+}

@@ -393,6 +393,11 @@ SECURITY_INFORMATION FileHdd::DaclProtection(PSECURITY_DESCRIPTOR sd) {
   return control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
 }
 
+bool FileHdd::UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 // --- Deletion --------------------------------------------------------------------------------
 
 bool FileHdd::ShellDelete(const std::wstring& path) {

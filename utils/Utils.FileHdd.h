@@ -78,6 +78,8 @@ class FileHdd : public FileOperation<void*>, public virtual Smart::Base {
 
   // Deletes one existing regular file through the shell; false for anything else.
   static bool ShellDelete(const std::wstring& path);
+  // Whether this process runs under Wine, where a file is a Unix file.
+  static bool UnderWine();
   // What tells the system, with DACL_SECURITY_INFORMATION, to keep the DACL of a security
   // descriptor protected from inheritance as it is in `sd`, or not.
   static SECURITY_INFORMATION DaclProtection(PSECURITY_DESCRIPTOR sd);

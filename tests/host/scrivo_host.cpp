@@ -94,23 +94,31 @@ bool RecordBoxes() {
   return Redirect(L"user32.dll", "MessageBoxTimeoutW", reinterpret_cast<const void*>(&RecordBox), kept) != nullptr;
 }
 
-// The step PauseRename: the next MoveFileExW of this process (Close's rename, after Close let the file
-// go) first sets the event `reached` and waits for the event `go`, at most 60 s.
+// The step PauseRename: the next rename of this process through SetFileInformationByHandle (Close's,
+// after Close let the file go) first sets the event `reached` and waits for the event `go`, at most 60 s.
 struct PausedRename {
   void* at = nullptr;
   unsigned char kept[12];
   std::wstring reached, go;
 } paused;
 
-BOOL WINAPI PauseThenMove(const wchar_t* from, const wchar_t* to, DWORD flags) {
+BOOL WINAPI PauseThenSet(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) {
   Overwrite(paused.at, paused.kept);
-  HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, paused.reached.c_str());
-  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, paused.go.c_str());
-  SetEvent(reached);
-  WaitForSingleObject(go, 60000);
-  CloseHandle(reached);
-  CloseHandle(go);
-  return MoveFileExW(from, to, flags);
+  if (kind == FileRenameInfo) {
+    HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, paused.reached.c_str());
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, paused.go.c_str());
+    SetEvent(reached);
+    WaitForSingleObject(go, 60000);
+    CloseHandle(reached);
+    CloseHandle(go);
+    return SetFileInformationByHandle(file, kind, info, size);
+  }
+  const BOOL set = SetFileInformationByHandle(file, kind, info, size);
+  const DWORD error = GetLastError();
+  unsigned char again[12];
+  Redirect(L"kernel32.dll", "SetFileInformationByHandle", reinterpret_cast<const void*>(&PauseThenSet), again);
+  SetLastError(error);
+  return set;
 }
 
 template <class F>
@@ -207,7 +215,8 @@ bool Run(const std::vector<std::wstring>& f) {
   } else if (cmd == "PauseRename") {
     paused.reached = arg(1);
     paused.go = arg(2);
-    paused.at = Redirect(L"kernel32.dll", "MoveFileExW", reinterpret_cast<const void*>(&PauseThenMove), paused.kept);
+    paused.at = Redirect(L"kernel32.dll", "SetFileInformationByHandle", reinterpret_cast<const void*>(&PauseThenSet),
+                         paused.kept);
     Out(cmd + "=" + (paused.at ? "1" : "0"));
   } else if (cmd == "Signal") {  // sets a named manual-reset event
     HANDLE e = CreateEventW(nullptr, TRUE, FALSE, arg(1).c_str());

@@ -59,7 +59,9 @@ HostProcess::HostProcess(const std::wstring& exe, const std::wstring& arguments,
     CloseHandle(readEnd);
     throw std::runtime_error("CreateProcessW failed: " + std::to_string(error));
   }
-  CloseHandle(process.hThread);
+  // Wine starts a Unix program without a process object: it gives no process handle, and the thread
+  // handle it leaves may be that of another object of this process.
+  if (process.hProcess) CloseHandle(process.hThread);
   read_ = readEnd;
   process_ = process.hProcess;
 }
