@@ -84,6 +84,33 @@ inline Document Generate(Shape shape, size_t utf16Bytes) {
   return doc;
 }
 
+// The change that the benchmarks make before Close, so that Close has a changed document to save:
+// the first key of the middle section gets a value of the same length, each digit of its value
+// turned to the next (9 to 0). The file Close writes keeps its size.
+inline std::wstring ChangedSection(const Document& doc) { return L"S" + std::to_wstring(doc.sections / 2); }
+inline const wchar_t* ChangedKey(Shape shape) { return shape == Shape::Arrays ? L"arr0" : L"key0"; }
+inline std::wstring SameLengthChange(std::wstring value) {
+  for (wchar_t& c : value)
+    if (c >= L'0' && c <= L'9') c = c == L'9' ? L'0' : static_cast<wchar_t>(c + 1);
+  return value;
+}
+
+// The text that Close writes after that change: every line end CR LF.
+inline std::wstring ChangedText(const Document& doc) {
+  std::wstring t = doc.text;
+  const size_t header = t.find(L"[" + ChangedSection(doc) + L"]");
+  const size_t value = t.find(L'=', t.find(L'\n', header)) + 1;
+  const size_t end = t.find_first_of(L"\r\n", value);
+  t.replace(value, end - value, SameLengthChange(t.substr(value, end - value)));
+  std::wstring crlf;
+  crlf.reserve(t.size() + doc.lines);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == L'\n' && (i == 0 || t[i - 1] != L'\r')) crlf += L'\r';
+    crlf += t[i];
+  }
+  return crlf;
+}
+
 // Int keys in short lines (key7=104007): sections S0, S1, ... of `perSection` keys key0, key1, ...,
 // each section followed by an End line; values[s * perSection + k] is key k of section s.
 inline std::wstring KeyText(size_t perSection, const std::vector<int>& values) {

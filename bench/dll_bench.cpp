@@ -13,15 +13,18 @@
 //   Profile         GetPrivateProfileSectionNamesW on the same file (written anew before each run)
 //   Open            ScrivoOpenW(name, "[]", flag) + ScrivoSectionsW("")
 //   First lookup    right after Open: ScrivoSectionOpenW of the middle section + ScrivoGetKeyStringW
-//                   of its first key (the first lookup after Open)
+//                   of its first key (the first lookup after Open); then, untimed, ScrivoSetKeyStringW
+//                   gives that key a value of the same length (BenchDocuments::SameLengthChange), so
+//                   that Close saves a changed document of the file's size
 //   Make            ScrivoMake()
 //   Close           ScrivoClose()
 //   WriteFile       CreateFileW, WriteFile of the bytes Close wrote, CloseHandle (another file)
 //   Safe save       the same bytes saved the way Close saves them, by plain system calls: the DACL
 //                   of another file written with the document (GetNamedSecurityInfoW), CreateFileW of
-//                   a file beside it, SetKernelObjectSecurity with that DACL, WriteFile,
-//                   FlushFileBuffers, CloseHandle, MoveFileExW of it over that file; before Open in
-//                   even runs, after Close in odd ones
+//                   a file beside it held unshared, SetKernelObjectSecurity with that DACL, WriteFile,
+//                   FlushFileBuffers, SetFileInformationByHandle (FileRenameInfo) of it over that
+//                   file through its handle, CloseHandle; before Open in even runs, after Close in
+//                   odd ones. Close's check of the path that names its file is its own cost.
 // The peak working set is read in the case's process before and after its first Open. After the
 // tables, the rows of the 10 MB short lines: Open with its first lookup (best of the runs, the two
 // in one run) against Profile, target 0.6, and Open alone against Profile, target 0.5.
@@ -111,8 +114,8 @@ class Timeline {
 };
 
 // The files of the running case in the files folder: case.ini (opened), case.src (its bytes, put
-// back before each run), case.copy (written by the WriteFile baseline), case.safe (replaced by the
-// safe save through case.safe.tmp).
+// back before each run), case.want (the bytes Close must write after the change), case.copy (written
+// by the WriteFile baseline), case.safe (replaced by the safe save through case.safe.tmp).
 const wchar_t* const kCase = L"case";
 
 unsigned long long WriteTime(const std::wstring& path) {
@@ -121,8 +124,18 @@ unsigned long long WriteTime(const std::wstring& path) {
   return (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
-// Saves `bytes` over the existing file `path` as Close does: into a new file beside it that gets the
-// file's DACL, flushed to disk, renamed over it.
+// Renames the file open on `handle` (with DELETE access) to `to`, over a file found there.
+bool RenameOver(HANDLE handle, const std::wstring& to) {
+  std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t), 0);  // with a closing NUL
+  FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::copy(to.begin(), to.end(), info->FileName);
+  return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+}
+
+// Saves `bytes` over the existing file `path` as Close does: into a new file beside it, held
+// unshared, that gets the file's DACL, flushed to disk and renamed over it through its own handle.
 bool SaveSafely(const std::wstring& path, const std::string& bytes) {
   const std::wstring temp = path + L".tmp";
   PACL dacl = nullptr;
@@ -131,30 +144,30 @@ bool SaveSafely(const std::wstring& path, const std::string& bytes) {
                             &sd) != ERROR_SUCCESS)
     return false;
   const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | Utils::FileHdd::DaclProtection(sd);
-  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC | READ_CONTROL, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     LocalFree(sd);
     return false;
   }
   DWORD written = 0;
-  const BOOL ok = (!dacl || SetKernelObjectSecurity(h, what, sd)) &&
+  const bool ok = (!dacl || SetKernelObjectSecurity(h, what, sd)) &&
                   WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  FlushFileBuffers(h);
+                  written == bytes.size() && FlushFileBuffers(h) && RenameOver(h, path);
   CloseHandle(h);
   LocalFree(sd);
-  return ok && written == bytes.size() &&
-         MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
 }
 
-// dll_bench.exe --case <label> <flag> <runs> <sections> <saved bytes> <key>: prints the figures.
+// dll_bench.exe --case <label> <flag> <runs> <sections> <section> <key>: prints the figures; <key>
+// of <section> is the one changed before Make.
 int RunCase(wchar_t** argv) {
   const std::wstring files = TestSupport::FilesFolder();
   const std::wstring label = argv[2];
   const int flag = _wtoi(argv[3]), runs = _wtoi(argv[4]);
   const int sections = _wtoi(argv[5]);
-  const unsigned long long saved = _wcstoui64(argv[6], nullptr, 10);
-  const std::wstring key = argv[7], section = L"S" + std::to_wstring(sections / 2);
+  const std::wstring section = argv[6], key = argv[7];
   const std::wstring name = std::wstring(kCase) + L".ini";
   const std::wstring ini = files + name;
 
@@ -168,6 +181,7 @@ int RunCase(wchar_t** argv) {
   const auto make = Export<void (*)()>(dll, "ScrivoMake");
   const auto sectionOpen = Export<void (*)(const wchar_t*)>(dll, "ScrivoSectionOpenW");
   const auto keyString = Export<const wchar_t* (*)(const wchar_t*)>(dll, "ScrivoGetKeyStringW");
+  const auto setString = Export<void (*)(const wchar_t*, const wchar_t*)>(dll, "ScrivoSetKeyStringW");
   const auto close = Export<void (*)()>(dll, "ScrivoClose");
 
   Figures f;
@@ -179,7 +193,7 @@ int RunCase(wchar_t** argv) {
   if (peakBefore > f.workingSetMB) f.workingSetMB = peakBefore;  // growth counted from the earlier peak
 
   const std::string source = TestSupport::ReadBytes(files + kCase + L".src");
-  const std::string closed = TestSupport::ReadBytes(ini);  // the bytes Close writes for this document
+  const std::string closed = TestSupport::ReadBytes(files + kCase + L".want");  // Close's bytes after the change
   std::vector<wchar_t> names(source.size() + 1024);
   Timeline timeline(label);
   // The safe save replaces a file written with the document's, and runs before Open in one run and
@@ -212,21 +226,21 @@ int RunCase(wchar_t** argv) {
       open(name.c_str(), L"[]", flag);
       n = count(L"");
     });
-    bool found = false;
+    const wchar_t* value = nullptr;
     const double looked = timeline.Time("lookup", f.lookup, [&] {
       sectionOpen(section.c_str());
-      const wchar_t* value = keyString(key.c_str());
-      found = value && *value;
+      value = keyString(key.c_str());
     });
     f.openLookup = std::min(f.openLookup, opened + looked);
-    if (!found) ++f.faults;
+    if (!value || !*value) ++f.faults;
+    setString(key.c_str(), BenchDocuments::SameLengthChange(value ? value : L"").c_str());
     timeline.Time("make", f.make, [&] { make(); });
     const unsigned long long restored = WriteTime(ini);
     timeline.Time("close", f.close, [&] { close(); });
     const std::string written = TestSupport::ReadBytes(ini);
     f.closedBytes = written.size();
-    // Make counts as a change of the document: Close writes the file, a new one.
-    if (n != sections || written.size() != saved || written != closed || WriteTime(ini) == restored) ++f.faults;
+    // The changed document is saved: the file is written anew with its bytes.
+    if (n != sections || written != closed || WriteTime(ini) == restored) ++f.faults;
     timeline.Time("write", f.write, [&] { BenchDocuments::WriteNewFile(files + kCase + L".copy", written); });
     if (r % 2 == 1) safeSave();
   }
@@ -263,11 +277,11 @@ bool Run(Case& c) {
   c.mb = doc.text.size() * 2 / 1048576.0;
   c.lines = doc.lines;
   std::string bytes = BenchDocuments::FileBytes(doc.text, c.flag);
-  const unsigned long long saved =
-      bytes.size() + (c.shape == Shape::LfOnly ? doc.lines * (c.flag ? 2 : 1) : 0);  // every LF gets its CR
   const std::wstring files = TestSupport::FilesFolder();
   TestSupport::WriteBytes(files + kCase + L".ini", bytes);
   TestSupport::WriteBytes(files + kCase + L".src", bytes);
+  TestSupport::WriteBytes(files + kCase + L".want",
+                          BenchDocuments::FileBytes(BenchDocuments::ChangedText(doc), c.flag));
   bytes = std::string();
 
   const std::string label =
@@ -278,8 +292,8 @@ bool Run(Case& c) {
                                  L"--case " + std::wstring(label.begin(), label.end()) + L" " +
                                      std::to_wstring(c.flag) + L" " +
                                      std::to_wstring(Large(c) ? kRunsLarge : kRunsSmall) + L" " +
-                                     std::to_wstring(doc.sections) + L" " + std::to_wstring(saved) +
-                                     (c.shape == Shape::Arrays ? L" arr0" : L" key0"));
+                                     std::to_wstring(doc.sections) + L" " + BenchDocuments::ChangedSection(doc) +
+                                     L" " + BenchDocuments::ChangedKey(c.shape));
   const std::string out = child.ReadAll();
   const bool ended = child.Wait(600000) == 0;
   Figures& f = c.f;
@@ -289,7 +303,8 @@ bool Run(Case& c) {
                        &f.profile, &f.open, &f.lookup, &f.openLookup, &f.make, &f.close, &f.write, &f.safe,
                        &f.workingSetMB, &f.peakMB, &f.closedBytes, &f.faults) == 13;
   if (!c.done) std::printf("%s", out.c_str());
-  for (const wchar_t* ext : {L".ini", L".src", L".copy", L".safe"}) DeleteFileW((files + kCase + ext).c_str());
+  for (const wchar_t* ext : {L".ini", L".src", L".want", L".copy", L".safe"})
+    DeleteFileW((files + kCase + ext).c_str());
   return c.done;
 }
 
@@ -305,7 +320,7 @@ void PrintCase(const Case& c) {
   std::printf(" %7.1f %6.1f %6.1f %6.1f | %5.2f %5.2f %5.2f %6.1f | %6.1f MB %4.1fx%s\n", f.profile * 1e3,
               f.read * 1e3, f.write * 1e3, f.safe * 1e3, f.open / f.profile, f.make / f.profile, f.close / f.safe,
               f.close / f.write, f.peakMB - f.workingSetMB, (f.peakMB - f.workingSetMB) / c.mb,
-              f.faults ? "  (a run went wrong: sections, saved bytes, Close wrote nothing or the safe save failed)" : "");
+              f.faults ? "  (a run went wrong: sections, the key, saved bytes, Close wrote nothing or the safe save failed)" : "");
   std::fflush(stdout);
 }
 
@@ -326,7 +341,7 @@ int RunAll(int argc, wchar_t** argv) {
               "Ml/s: million lines a second; Profile: GetPrivateProfileSectionNamesW on the same file;\n"
               "Read, Write: ReadFile of the file, WriteFile of the bytes Close wrote (with CreateFileW, CloseHandle);\n"
               "Safe: those bytes saved as Close saves them (a file beside with the file's DACL, WriteFile,\n"
-              "FlushFileBuffers, MoveFileExW);\n"
+              "FlushFileBuffers, the rename over the file through its handle);\n"
               "peak: growth of the peak working set during the first Open, and that over the text's MB\n\n",
               kRunsSmall, kRunsLarge);
   std::printf("%-24s %6s %8s | %-21s | %-21s | %-21s | %7s %6s %6s %6s | %5s %5s %5s %6s | %s\n", "case", "MB",

@@ -9,7 +9,8 @@
 // ANSI text), Init (a copy of the text, then Check(false)), the hash of a copy of the text that
 // Open keeps to tell a changed document. Make is Check(false) on the open document; Check(true) is
 // its line loop alone, with the key checks and the names; ClearNames empties what a check built
-// (Make pays it first, Close through Reset). Close is MT::Tavrin::Close after a Make: for an ANSI
+// (Make pays it first, Close through Reset). Close is MT::Tavrin::Close after a key's value of the
+// same length (BenchDocuments::SameLengthChange) and a Make, which Close saves: for an ANSI
 // file the check that the text is ASCII alone (AsciiLength; such a text is narrowed as it is
 // written) or else its conversion that also checks that the code page holds it (ToAnsiExact), the
 // save through a new file beside (written, flushed, renamed over the file), Reset.
@@ -73,6 +74,17 @@ Step Measure(int runs, P&& prepare, F&& work) {
   return s;
 }
 
+// The bytes of a file; empty when it cannot be read.
+std::string FileBytes(const std::wstring& path) {
+  std::string bytes;
+  if (FILE* in = _wfopen(path.c_str(), L"rb")) {
+    char block[1 << 16];
+    for (size_t n; (n = std::fread(block, 1, sizeof(block), in)) > 0;) bytes.append(block, n);
+    std::fclose(in);
+  }
+  return bytes;
+}
+
 void Print(const char* what, const Step& s, double mb, size_t lines) {
   std::printf("  %-40s %8.1f ms %7.0f ns/line %6.2f ns/byte %9llu allocations %7.1f MB\n", what, s.seconds * 1e3,
               s.seconds * 1e9 / lines, s.seconds * 1e9 / (mb * 1048576.0), s.allocations, s.bytes / 1048576.0);
@@ -116,9 +128,13 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   const Step close = Measure(runs, [&] {
     restore();
     tav.Open(path, L"[]", flag);
+    tav.SectionOpen(BenchDocuments::ChangedSection(doc), L"DEFAULT");
+    const wchar_t* key = BenchDocuments::ChangedKey(shape);
+    tav.SetKeyString(key, BenchDocuments::SameLengthChange(tav.GetKeyString(key)));
     CsLock lock(tav.cs);
-    tav.Check(false);  // as Make: a changed document, which Close writes
+    tav.Check(false);  // as Make
   }, [&] { tav.Close(); });
+  const bool saved = FileBytes(path) == BenchDocuments::FileBytes(BenchDocuments::ChangedText(doc), flag);
 
   // The parts of Open, by the same members.
   std::wstring text;
@@ -167,9 +183,10 @@ void RunCase(Shape shape, int flag, const std::wstring& folder) {
   });
   const Step reset = Measure(runs, [&] { engine.Init(text, L"[]"); }, [&] { engine.Reset(); });
 
-  std::printf("%s %s 10 MB: %.2f MB as UTF-16, %zu lines, %llu keys, %llu sections%s\n", BenchDocuments::Name(shape),
-              flag ? "UTF-16" : "ANSI", mb, doc.lines, keys, sections,
-              sections == doc.sections ? "" : "  (unexpected section count)");
+  std::printf("%s %s 10 MB: %.2f MB as UTF-16, %zu lines, %llu keys, %llu sections%s%s\n",
+              BenchDocuments::Name(shape), flag ? "UTF-16" : "ANSI", mb, doc.lines, keys, sections,
+              sections == doc.sections ? "" : "  (unexpected section count)",
+              saved ? "" : "  (Close did not save the changed document)");
   Print("Open + Sections", open, mb, doc.lines);
   Print(flag ? "  file read (ReadStringW)" : "  file read + conversion (ReadStringA)", read, mb, doc.lines);
   Print("    ReadFile alone, into a string", rawRead, mb, doc.lines);
