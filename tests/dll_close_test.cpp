@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "mt/MT.Tavrin.h"
+#include "mt/MT.SaveTarget.h"
 #include "support/HostTerminal.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
@@ -136,7 +136,7 @@ TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
 // earlier versions gave it) goes with the next Close of that file, changed or not, also when its
 // attributes differ from the file's; nothing but the document's file remains.
 TEST(DllClose, TheNextCloseRemovesWhatAnEndedCloseLeft) {
-  for (const std::wstring& name : {MT::Tavrin::NewFileName(L"doc.ini"), std::wstring(L"doc.ini") + kTemp})
+  for (const std::wstring& name : {MT::NewFileName(L"doc.ini"), std::wstring(L"doc.ini") + kTemp})
     for (const bool changed : {true, false})
       for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
         SCOPED_TRACE(Utf8(name) + (changed ? ", changed, " : ", unchanged, ") + std::to_string(attributes));
@@ -266,7 +266,7 @@ TEST(DllClose, WithoutRoomForANewFileCloseWritesInPlace) {
     Terminal t(L"terminal64.exe", L"MQL5");
     const std::wstring doc = t.files + L"doc.ini";
     WriteBytes(doc, Wide(L"k=12345\r\n"));
-    const std::wstring fresh = MT::Tavrin::NewFileName(L"doc.ini");
+    const std::wstring fresh = MT::NewFileName(L"doc.ini");
     ASSERT_TRUE(CreateDirectoryW((t.files + fresh).c_str(), nullptr));
     const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|" + value, L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
@@ -461,7 +461,7 @@ TEST(DllClose, AFileOfALongNameIsSaved) {
     const std::string out = t.Run({L"OpenW|" + (root ? doc : name) + L"|[]|1", L"SetKeyStringW|k|2", L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
     EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
-    EXPECT_FALSE(TestSupport::Exists(folder + MT::Tavrin::NewFileName(name)));
+    EXPECT_FALSE(TestSupport::Exists(folder + MT::NewFileName(name)));
     EXPECT_FALSE(TestSupport::Exists(doc + kTemp));
     if (!root) {
       EXPECT_EQ(Names(t.files), std::vector<std::wstring>{name});
@@ -483,7 +483,7 @@ TEST(DllClose, TheNextCloseFindsTheNewFileByItsName) {
                       {"a leftover, the document unchanged", false, Row::kLeftover},
                       {"a folder holds the name", true, Row::kFolder},
                       {"another program holds a file of that name", true, Row::kHeld}};
-  const std::wstring fresh = MT::Tavrin::NewFileName(L"doc.ini");
+  const std::wstring fresh = MT::NewFileName(L"doc.ini");
   ASSERT_EQ(fresh.size(), 28u);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -610,7 +610,7 @@ TEST(DllClose, AFullDiskWhileWritingInPlaceLeavesTheFileAsItWas) {
     ASSERT_LT(before.size(), 4096u);  // below the limit, which the new text passes
     WriteBytes(doc, before);
     // No room for a new file: a folder holds its name.
-    ASSERT_TRUE(CreateDirectoryW((t.files + MT::Tavrin::NewFileName(L"doc.ini")).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((t.files + MT::NewFileName(L"doc.ini")).c_str(), nullptr));
     const std::string out = RunWithFileLimit(t, 8, {L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S",
                                                     L"SetKeyStringW|k|" + std::wstring(12000, L'8'), L"Close",
                                                     L"Size"});

@@ -398,6 +398,12 @@ bool FileHdd::UnderWine() {
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
+bool FileHdd::Missing(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 // --- Deletion --------------------------------------------------------------------------------
 
 bool FileHdd::ShellDelete(const std::wstring& path) {
