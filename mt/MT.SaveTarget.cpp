@@ -55,11 +55,8 @@ std::wstring FinalPath(HANDLE handle, DWORD form) {
 
 // A path made full, in the long form "\\?\..." that takes any name the file system does.
 std::wstring LongForm(const std::wstring& path) {
-  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  std::wstring full(n, L'\0');
-  const DWORD got = n ? GetFullPathNameW(path.c_str(), n, &full[0], nullptr) : 0;
-  if (!got || got >= n) return path;
-  full.resize(got);
+  const std::wstring full = Utils::FileHdd::FullPath(path);
+  if (full.empty()) return path;
   if (full.compare(0, 4, L"\\\\?\\") == 0) return full;
   if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;

@@ -88,10 +88,8 @@ namespace {
 // Undo takes away the file (once `fileCreated`) and then each of those folders that is still empty.
 struct NewOnDisk {
   explicit NewOnDisk(const std::wstring& path) {
-    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    std::wstring full(n, L'\0');
-    n = n ? GetFullPathNameW(path.c_str(), n, &full[0], nullptr) : 0;
-    full = n ? full.substr(0, n) : path;
+    std::wstring full = Utils::FileHdd::FullPath(path);
+    if (full.empty()) full = path;
     fileMissing = Utils::FileHdd::Missing(full);
     if (!fileMissing) return;
     file = full;

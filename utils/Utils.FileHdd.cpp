@@ -404,6 +404,15 @@ bool FileHdd::Missing(const std::wstring& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+std::wstring FileHdd::FullPath(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  const DWORD got = n ? GetFullPathNameW(path.c_str(), n, &full[0], nullptr) : 0;
+  if (!got || got >= n) return L"";
+  full.resize(got);
+  return full;
+}
+
 // --- Deletion --------------------------------------------------------------------------------
 
 bool FileHdd::ShellDelete(const std::wstring& path) {
