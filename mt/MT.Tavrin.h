@@ -1,5 +1,7 @@
 #pragma once
-// The document bound to a file, the process-wide document class and the per-thread result texts.
+// The document bound to a file (Open, Close, Delete), the process-wide document class and the
+// per-thread result texts. Close saves with the pieces of MT.SavedBytes (the bytes), MT.SaveTarget
+// (the path and the new file beside it) and MT.InPlace (the write over the file itself).
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -27,7 +29,7 @@ namespace MT {
     return Values::Name(*this, std::forward<A>(args)...);    \
   }
 
-// The bytes Close writes for the document's text.
+// The bytes Close writes for the document's text (MT.SavedBytes.h).
 class SavedBytes;
 
 // Prefix of the per-file mutex name; other processes build the same name.
@@ -58,9 +60,6 @@ class Tavrin : public Utils::Tavrin {
   unsigned __int64 Size();
   // Name of the per-file mutex for a resolved path.
   static std::wstring MutexName(const std::wstring& path);
-  // Name of the new file that Close writes beside a file of this name: "~", 16 hexadecimal digits of
-  // the name's hash and ".scrivo-tmp", as short whatever the name.
-  static std::wstring NewFileName(const std::wstring& name);
 
   MT::Path& GetPath() { return path; }
 

@@ -126,7 +126,7 @@ PHASES = [
     ("text copy + hash (TextHash)", ["TextHash", "_Hash_bytes"]),
     ("ANSI check (FirstUnmapped)", ["FirstUnmapped"]),
     ("text copy + conversion + write", ["ToAnsi", "SavedBytes", "SetEndPhysical", "FileHdd::_Write", "FileHdd::Flush",
-                                        "MT::Tavrin::Save", "MT::Tavrin::Close"]),
+                                        "MT::Tavrin::Save", "MT::Tavrin::Close", "MT::Holds", "MT::WriteInPlace"]),
     ("file read + conversion + copies", ["AnsiToUnicode", "ReadString", "MT::Tavrin::Open",
                                          "MT::Tavrin::Load", "Tavrin::Init"]),
 ]

@@ -10,32 +10,22 @@
 #include "support/HostTerminal.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
+#include "utils/Utils.FileHdd.h"
 
-using TestSupport::Ansi;
+using TestSupport::FileBytes;
 using TestSupport::Host;
 using TestSupport::ReadBytes;
+using TestSupport::RunWithFileLimit;
 using TestSupport::Terminal;
 using TestSupport::UniqueName;
+using TestSupport::Unix;
 using TestSupport::Utf8;
 using TestSupport::Wide;
 using TestSupport::WriteBytes;
 
 namespace {
 
-// The bytes of a text as a document of that flag holds them.
-std::string FileBytes(const std::wstring& text, int flag) { return flag ? Wide(text) : Ansi(text); }
-
 std::wstring Flag(int flag) { return std::to_wstring(flag); }
-
-bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
-
-// What a Unix shell printed that ran the command in the terminal's folder; a failure fails the test.
-std::string Unix(const Terminal& t, const std::wstring& command, const std::vector<std::wstring>& arguments = {}) {
-  int code = 0;
-  const std::string out = TestSupport::RunUnixShell(t.dir.Path(), command, arguments, &code);
-  EXPECT_EQ(code, 0) << Utf8(command) << "\n" << out;
-  return out;
-}
 
 // The line of the first box the host printed, from "Box=" on; empty when there was none.
 std::string FirstBox(const std::string& out) {
@@ -70,6 +60,32 @@ void SecondName(const Terminal& t, const std::wstring& doc) {
   ASSERT_TRUE(CreateHardLinkW((t.root + L"second.ini").c_str(), doc.c_str(), nullptr));
 }
 
+// Another program's read-only mapping of a file with a view of it, as scanners and indexers hold:
+// while it lasts the file cannot be cut.
+struct Mapped {
+  explicit Mapped(const std::wstring& path)
+      : file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr)),
+        mapping(file == INVALID_HANDLE_VALUE ? nullptr
+                                             : CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)),
+        view(mapping ? static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) : nullptr) {}
+  ~Mapped() { Release(); }
+  Mapped(const Mapped&) = delete;
+  Mapped& operator=(const Mapped&) = delete;
+  // Lets the file go.
+  void Release() {
+    if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+    mapping = nullptr;
+    view = nullptr;
+  }
+
+  HANDLE file, mapping;
+  const char* view;
+};
+
 }  // namespace
 
 // Writing in place, Close cuts a file whose text shrinks last; where the cut is refused (another
@@ -84,25 +100,18 @@ TEST(DllCloseInPlace, AShrinkRefusedByAMappingLeavesTheFileAsItWas) {
     const std::string before = FileBytes(L"[S]\r\nk=1234567890\r\nx=1\r\ny=2\r\n", flag);
     WriteBytes(doc, before);
     SecondName(t, doc);
-    HANDLE file = CreateFileW(doc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    ASSERT_NE(mapping, nullptr);
-    const char* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    ASSERT_NE(view, nullptr);
+    Mapped mapped(doc);
+    ASSERT_NE(mapped.view, nullptr);
     const std::string out = t.Run({L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S", L"SetKeyStringW|k|1",
                                    L"Close", L"Size"});
     EXPECT_EQ(ReadBytes(doc), before);
-    EXPECT_EQ(std::string(view, before.size()), before);
+    EXPECT_EQ(std::string(mapped.view, before.size()), before);
     const std::string report = FirstBox(out);
     EXPECT_LT(out.find("Box="), out.find("Close")) << out;
     EXPECT_NE(report.find("Last Error: " + std::to_string(ERROR_USER_MAPPED_FILE) + "."), std::string::npos) << out;
     ExpectEnding(report, kRestored);
     EXPECT_NE(out.find("Size=" + std::to_string(before.size())), std::string::npos) << out;
-    UnmapViewOfFile(view);
-    CloseHandle(mapping);
-    CloseHandle(file);
+    mapped.Release();
     const std::string again =
         t.Run({L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S", L"SetKeyStringW|k|1", L"Close"});
     EXPECT_EQ(again.find("Box="), std::string::npos) << again;
@@ -111,26 +120,12 @@ TEST(DllCloseInPlace, AShrinkRefusedByAMappingLeavesTheFileAsItWas) {
   }
 }
 
-namespace {
-
-// What a host printed that ran the steps in the terminal folder under a limit of `blocks` blocks (of
-// 512 bytes, or 1024 as some shells count) on the size of any file it writes. The shell that starts
-// it ignores the signal of a write past the limit, so that such a write comes back short, as on a
-// full disk.
-std::string RunWithFileLimit(const Terminal& t, unsigned blocks, const std::vector<std::wstring>& steps) {
-  std::vector<std::wstring> arguments = {t.exe, t.dll};
-  arguments.insert(arguments.end(), steps.begin(), steps.end());
-  return Unix(t, L"trap '' XFSZ; ulimit -f " + std::to_wstring(blocks) + L"; wine \"$@\"", arguments);
-}
-
-}  // namespace
-
 // Writing in place over a file larger than the room left (here a limit on the size of the files the
 // host writes; on copy-on-write file systems an overwrite needs free space too), the write fails
 // part-way over the old bytes: Close writes back those it went over, the file is as it was, the
 // report says so and the document stays open. Without the limit the next Close saves.
 TEST(DllCloseInPlace, AnOverwriteThatFailsPartWayLeavesTheFileAsItWas) {
-  if (!UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
   std::wstring body;
   for (int i = 0; i < 900; ++i) body += L"key" + std::to_wstring(i) + L"=" + std::to_wstring(i * 7919) + L"\r\n";
   struct Row {
@@ -168,7 +163,7 @@ TEST(DllCloseInPlace, AnOverwriteThatFailsPartWayLeavesTheFileAsItWas) {
 // to the old length is refused, as another program maps the file: the file holds its old bytes and a
 // part of the new text after them.
 TEST(DllCloseInPlace, AFailedRestoreSaysTheFileMayBeDamaged) {
-  if (!UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
   for (const int flag : {1, 0}) {
     SCOPED_TRACE(flag);
     Terminal t(L"terminal64.exe", L"MQL5");
@@ -176,15 +171,11 @@ TEST(DllCloseInPlace, AFailedRestoreSaysTheFileMayBeDamaged) {
     const std::string before = FileBytes(L"[S]\r\nk=1\r\nx=2\r\n", flag);
     WriteBytes(doc, before);
     SecondName(t, doc);
-    HANDLE file = CreateFileW(doc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    ASSERT_NE(mapping, nullptr);
+    Mapped mapped(doc);
+    ASSERT_NE(mapped.view, nullptr);
     const std::string out = RunWithFileLimit(t, 8, {L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S",
                                                     L"SetKeyStringW|k|" + std::wstring(12000, L'8'), L"Close"});
-    CloseHandle(mapping);
-    CloseHandle(file);
+    mapped.Release();
     const std::string after = ReadBytes(doc);
     EXPECT_GT(after.size(), before.size());
     EXPECT_EQ(after.substr(0, before.size()), before);
@@ -268,7 +259,7 @@ TEST(DllCloseInPlace, AfterAFailedReopenTheNextCloseOpensOrCreatesTheFile) {
 // group gets no bit the file's owner has and others lack (old: 0644 became 0664). Where the owner
 // has no bit that others lack, the file keeps its mode.
 TEST(DllCloseInPlace, UnderWineAndTheUmask027TheGroupGainsNothing) {
-  if (!UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
   struct Row {
     const wchar_t* before;
     const char* after;  // as stat prints it

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "mt/MT.Tavrin.h"
+#include "mt/MT.SaveTarget.h"
 #include "support/HostTerminal.h"
 #include "support/Reports.h"
 #include "support/TempDir.h"
@@ -20,10 +20,13 @@
 
 using TestSupport::Ansi;
 using TestSupport::AnsiHolds;
+using TestSupport::FileBytes;
 using TestSupport::Host;
 using TestSupport::ReadBytes;
+using TestSupport::RunWithFileLimit;
 using TestSupport::Terminal;
 using TestSupport::UniqueName;
+using TestSupport::Unix;
 using TestSupport::Utf8;
 using TestSupport::Wide;
 using TestSupport::WriteBytes;
@@ -32,9 +35,6 @@ namespace {
 
 // The ending earlier versions gave the file Close writes first: the document's name with it added.
 const wchar_t* const kTemp = L".scrivo-tmp";
-
-// The bytes of a text as a document of that flag holds them.
-std::string FileBytes(const std::wstring& text, int flag) { return flag ? Wide(text) : Ansi(text); }
 
 std::wstring Flag(int flag) { return std::to_wstring(flag); }
 
@@ -136,7 +136,7 @@ TEST(DllClose, AnUnchangedDocumentLeavesTheFileAlone) {
 // earlier versions gave it) goes with the next Close of that file, changed or not, also when its
 // attributes differ from the file's; nothing but the document's file remains.
 TEST(DllClose, TheNextCloseRemovesWhatAnEndedCloseLeft) {
-  for (const std::wstring& name : {MT::Tavrin::NewFileName(L"doc.ini"), std::wstring(L"doc.ini") + kTemp})
+  for (const std::wstring& name : {MT::NewFileName(L"doc.ini"), std::wstring(L"doc.ini") + kTemp})
     for (const bool changed : {true, false})
       for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
         SCOPED_TRACE(Utf8(name) + (changed ? ", changed, " : ", unchanged, ") + std::to_string(attributes));
@@ -266,7 +266,7 @@ TEST(DllClose, WithoutRoomForANewFileCloseWritesInPlace) {
     Terminal t(L"terminal64.exe", L"MQL5");
     const std::wstring doc = t.files + L"doc.ini";
     WriteBytes(doc, Wide(L"k=12345\r\n"));
-    const std::wstring fresh = MT::Tavrin::NewFileName(L"doc.ini");
+    const std::wstring fresh = MT::NewFileName(L"doc.ini");
     ASSERT_TRUE(CreateDirectoryW((t.files + fresh).c_str(), nullptr));
     const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|" + value, L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
@@ -408,16 +408,6 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
          info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
-bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
-
-// What a Unix shell printed that ran the command in the terminal's folder; a failure fails the test.
-std::string Unix(const Terminal& t, const std::wstring& command, const std::vector<std::wstring>& arguments = {}) {
-  int code = 0;
-  const std::string out = TestSupport::RunUnixShell(t.dir.Path(), command, arguments, &code);
-  EXPECT_EQ(code, 0) << Utf8(command) << "\n" << out;
-  return out;
-}
-
 }  // namespace
 
 // A file that is a link is saved through it: a symbolic link stays a link and its target gets the
@@ -461,7 +451,7 @@ TEST(DllClose, AFileOfALongNameIsSaved) {
     const std::string out = t.Run({L"OpenW|" + (root ? doc : name) + L"|[]|1", L"SetKeyStringW|k|2", L"Close"});
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
     EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
-    EXPECT_FALSE(TestSupport::Exists(folder + MT::Tavrin::NewFileName(name)));
+    EXPECT_FALSE(TestSupport::Exists(folder + MT::NewFileName(name)));
     EXPECT_FALSE(TestSupport::Exists(doc + kTemp));
     if (!root) {
       EXPECT_EQ(Names(t.files), std::vector<std::wstring>{name});
@@ -483,7 +473,7 @@ TEST(DllClose, TheNextCloseFindsTheNewFileByItsName) {
                       {"a leftover, the document unchanged", false, Row::kLeftover},
                       {"a folder holds the name", true, Row::kFolder},
                       {"another program holds a file of that name", true, Row::kHeld}};
-  const std::wstring fresh = MT::Tavrin::NewFileName(L"doc.ini");
+  const std::wstring fresh = MT::NewFileName(L"doc.ini");
   ASSERT_EQ(fresh.size(), 28u);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -559,7 +549,7 @@ TEST(DllClose, AfterAFailedReplaceAndReopenTheNextCloseSaves) {
 // bits (given again where the umask took some) and gives the group no more than the owner's bits
 // less the umask.
 TEST(DllClose, UnderWineTheFileGainsNoExecuteBitAndNoRightForOthers) {
-  if (!UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
   struct Row {
     const wchar_t* before;
     std::string after;  // as stat prints it
@@ -581,25 +571,11 @@ TEST(DllClose, UnderWineTheFileGainsNoExecuteBitAndNoRightForOthers) {
   }
 }
 
-namespace {
-
-// What a host printed that ran the steps in the terminal folder under a limit of `blocks` blocks (of
-// 512 bytes, or 1024 as some shells count) on the size of any file it writes. The shell that starts
-// it ignores the signal of a write past the limit, so that such a write comes back short, as on a
-// full disk.
-std::string RunWithFileLimit(const Terminal& t, unsigned blocks, const std::vector<std::wstring>& steps) {
-  std::vector<std::wstring> arguments = {t.exe, t.dll};
-  arguments.insert(arguments.end(), steps.begin(), steps.end());
-  return Unix(t, L"trap '' XFSZ; ulimit -f " + std::to_wstring(blocks) + L"; wine \"$@\"", arguments);
-}
-
-}  // namespace
-
 // Where Close writes in place, a disk that fills up during the write leaves the file as it was: the
 // part past the old end goes first, and a write that fails there gives the file its old length back.
 // The report gives the system's error, and the document stays open.
 TEST(DllClose, AFullDiskWhileWritingInPlaceLeavesTheFileAsItWas) {
-  if (!UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
   for (const int flag : {1, 0}) {
     SCOPED_TRACE(flag);
     Terminal t(L"terminal64.exe", L"MQL5");
@@ -610,7 +586,7 @@ TEST(DllClose, AFullDiskWhileWritingInPlaceLeavesTheFileAsItWas) {
     ASSERT_LT(before.size(), 4096u);  // below the limit, which the new text passes
     WriteBytes(doc, before);
     // No room for a new file: a folder holds its name.
-    ASSERT_TRUE(CreateDirectoryW((t.files + MT::Tavrin::NewFileName(L"doc.ini")).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((t.files + MT::NewFileName(L"doc.ini")).c_str(), nullptr));
     const std::string out = RunWithFileLimit(t, 8, {L"OpenW|doc.ini|[]|" + Flag(flag), L"SectionOpenW|S",
                                                     L"SetKeyStringW|k|" + std::wstring(12000, L'8'), L"Close",
                                                     L"Size"});
@@ -655,7 +631,7 @@ struct Events {
 // the document at the path it was opened by, through the new file, leaving nothing else beside it;
 // through a symbolic link, at the file the link leads to now, and the link stays a link.
 TEST(DllClose, AFileThatLostItsNameIsSavedAtThePathItWasOpenedBy) {
-  if (!UnderWine()) GTEST_SKIP() << "Unix programs remove the open file";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "Unix programs remove the open file";
   struct Row {
     const char* what;
     bool linked;            // MQL5/Files/s.ini is a link to Shared/s.ini
@@ -703,7 +679,7 @@ TEST(DllClose, AFileThatLostItsNameIsSavedAtThePathItWasOpenedBy) {
 // keeps its bytes, and the link stays a link. A target deeper than the system's final path tells is
 // replaced by the new file.
 TEST(DllClose, CloseReplacesOnlyAPathThatNamesTheOpenFile) {
-  if (!UnderWine()) GTEST_SKIP() << "Unix names and links are made through a Unix shell";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "Unix names and links are made through a Unix shell";
   struct Row {
     const char* what;
     std::wstring target;  // from the terminal's folder, beside `other`
@@ -753,7 +729,7 @@ TEST(DllClose, CloseReplacesOnlyAPathThatNamesTheOpenFile) {
 // first then puts its text in place. Neither reports a failure, the last save is the file's, and
 // nothing is left beside it.
 TEST(DllClose, TwoNamesOfOneFileShareNoNewFile) {
-  if (!UnderWine()) GTEST_SKIP() << "the links are Unix ones";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the links are Unix ones";
   for (const bool ownPath : {false, true}) {
     SCOPED_TRACE(ownPath ? "a link and the file's own path" : "a link in each terminal");
     Terminal a(L"terminal64.exe", L"MQL5"), b(L"terminal64.exe", L"MQL5");
@@ -785,7 +761,7 @@ TEST(DllClose, TwoNamesOfOneFileShareNoNewFile) {
 // A Close that fails while it writes the new file (the disk fills up) removes it, and its report ends
 // with what is true: the file is unchanged and the document stays open. The next Close saves.
 TEST(DllClose, AFailedWriteOfTheNewFileSaysTheFileIsUnchanged) {
-  if (!UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the file size limit is set through a Unix shell";
   for (const int flag : {1, 0}) {
     SCOPED_TRACE(flag);
     Terminal t(L"terminal64.exe", L"MQL5");

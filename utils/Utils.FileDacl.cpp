@@ -10,11 +10,6 @@ namespace Utils {
 
 namespace {
 
-bool UnderWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
 // Takes FILE_EXECUTE out of every entry that allows it.
 void DropExecute(PACL dacl) {
   GENERIC_MAPPING file = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
@@ -88,7 +83,7 @@ DWORD FileDacl::Read(HANDLE file) {
   // Under Wine a file's DACL is its Unix mode (the group's bits left out): the DACL of a mode allows
   // FILE_EXECUTE wherever it allows reading, and an entry that allows FILE_EXECUTE gives an execute
   // bit. Without it the new file gets the old one's read and write bits and no execute bit.
-  wine_ = dacl_ && UnderWine();
+  wine_ = dacl_ && FileHdd::UnderWine();
   if (wine_) {
     DropExecute(dacl_);
     giveAgain_ = OwnerWithinEveryone(dacl_);

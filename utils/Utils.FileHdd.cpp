@@ -398,6 +398,21 @@ bool FileHdd::UnderWine() {
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
+bool FileHdd::Missing(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::wstring FileHdd::FullPath(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  const DWORD got = n ? GetFullPathNameW(path.c_str(), n, &full[0], nullptr) : 0;
+  if (!got || got >= n) return L"";
+  full.resize(got);
+  return full;
+}
+
 // --- Deletion --------------------------------------------------------------------------------
 
 bool FileHdd::ShellDelete(const std::wstring& path) {

@@ -80,6 +80,10 @@ class FileHdd : public FileOperation<void*>, public virtual Smart::Base {
   static bool ShellDelete(const std::wstring& path);
   // Whether this process runs under Wine, where a file is a Unix file.
   static bool UnderWine();
+  // Whether nothing is found at a path: the system finds no file or no folder on the way to it.
+  static bool Missing(const std::wstring& path);
+  // The path made full as the system makes it; empty when the system does not.
+  static std::wstring FullPath(const std::wstring& path);
   // What tells the system, with DACL_SECURITY_INFORMATION, to keep the DACL of a security
   // descriptor protected from inheritance as it is in `sd`, or not.
   static SECURITY_INFORMATION DaclProtection(PSECURITY_DESCRIPTOR sd);

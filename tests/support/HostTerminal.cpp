@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "support/Reports.h"
+
 namespace TestSupport {
 
 namespace {
@@ -47,6 +49,19 @@ Terminal::Terminal(const std::wstring& exeName, const std::wstring& mql) {
   CreateDirectoryW((root + mql + L"\\Files").c_str(), nullptr);
   EXPECT_TRUE(CopyFileW(HostPath(L"scrivo_host").c_str(), exe.c_str(), FALSE));
   EXPECT_TRUE(CopyFileW(DllPath().c_str(), dll.c_str(), FALSE));
+}
+
+std::string Unix(const Terminal& t, const std::wstring& command, const std::vector<std::wstring>& arguments) {
+  int code = 0;
+  const std::string out = RunUnixShell(t.dir.Path(), command, arguments, &code);
+  EXPECT_EQ(code, 0) << Utf8(command) << "\n" << out;
+  return out;
+}
+
+std::string RunWithFileLimit(const Terminal& t, unsigned blocks, const std::vector<std::wstring>& steps) {
+  std::vector<std::wstring> arguments = {t.exe, t.dll};
+  arguments.insert(arguments.end(), steps.begin(), steps.end());
+  return Unix(t, L"trap '' XFSZ; ulimit -f " + std::to_wstring(blocks) + L"; wine \"$@\"", arguments);
 }
 
 }  // namespace TestSupport

@@ -42,4 +42,14 @@ class Terminal {
   std::wstring root, exe, files, dll;
 };
 
+// What a Unix shell printed that ran the command in the terminal's folder (RunUnixShell); a failure
+// fails the test.
+std::string Unix(const Terminal& t, const std::wstring& command, const std::vector<std::wstring>& arguments = {});
+
+// What a host printed that ran the steps in the terminal folder under a limit of `blocks` blocks (of
+// 512 bytes, or 1024 as some shells count) on the size of any file it writes. The shell that starts
+// it ignores the signal of a write past the limit, so that such a write comes back short, as on a
+// full disk.
+std::string RunWithFileLimit(const Terminal& t, unsigned blocks, const std::vector<std::wstring>& steps);
+
 }  // namespace TestSupport

@@ -43,6 +43,8 @@ bool AnsiHolds(const std::wstring& text) {
   return back == text;
 }
 
+std::string FileBytes(const std::wstring& text, int flag) { return flag ? Wide(text) : Ansi(text); }
+
 std::wstring Crc64Hex(const std::wstring& text) {
   std::uint64_t reg = ~0ull;
   for (wchar_t c : text) {

@@ -33,6 +33,8 @@ std::string Wide(const std::wstring& text);
 std::string Ansi(const std::wstring& text);
 // Whether the system's ANSI code page holds the text: it converts there and back unchanged.
 bool AnsiHolds(const std::wstring& text);
+// The bytes of a text as a document opened with that flag holds them: Ansi for 0, else Wide.
+std::string FileBytes(const std::wstring& text, int flag);
 
 // CRC-64/XZ of the UTF-16LE bytes, bit by bit, in upper-case hexadecimal without leading zeros.
 std::wstring Crc64Hex(const std::wstring& text);
