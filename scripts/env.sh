@@ -19,6 +19,14 @@ wine_up() {
   mkdir -p "$WINEPREFIX"
   # The server creates the files, with its umask: 022, whatever the caller's.
   (umask 022; wineserver -p >/dev/null 2>&1 </dev/null) || true  # already running is fine
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # A new prefix: the server writes its registry files only when it ends, and tests that make a
+    # prefix of their own copy them.
+    wine wineboot >/dev/null 2>&1 </dev/null || true
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 </dev/null || true
+    (umask 022; wineserver -p >/dev/null 2>&1 </dev/null) || true
+  fi
   wine wineboot >/dev/null 2>&1 </dev/null || true
 }
 wine_down() { wineserver -k >/dev/null 2>&1 </dev/null || true; }
