@@ -62,20 +62,28 @@ std::wstring LongForm(const std::wstring& path) {
   return L"\\\\?\\" + full;
 }
 
-// Where a file is: its volume and its index there.
+// Where a file is: its index on its volume, and the volume's serial number. The index is a cheap query
+// (FileInternalInformation); under Wine the serial costs about a millisecond a query and is left out:
+// there a path names the file only where its last name holds it (HeldByLastName), which puts it on the
+// file's own volume.
 struct FileId {
-  DWORD volume = 0, high = 0, low = 0;
+  LONGLONG index = 0;
+  DWORD volume = 0;
   bool Of(HANDLE handle) {
+    using Query = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+    static const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    IO_STATUS_BLOCK status;
+    LARGE_INTEGER number;
+    if (!query || query(handle, &status, &number, sizeof(number), FileInternalInformation) != 0) return false;
+    index = number.QuadPart;
+    if (Utils::FileHdd::UnderWine()) return true;
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info)) return false;
     volume = info.dwVolumeSerialNumber;
-    high = info.nFileIndexHigh;
-    low = info.nFileIndexLow;
     return true;
   }
-  bool operator==(const FileId& other) const {
-    return volume == other.volume && high == other.high && low == other.low;
-  }
+  bool operator==(const FileId& other) const { return index == other.index && volume == other.volume; }
 };
 
 // Whether the file open on `handle` by `path` is the one that the last name of `path` holds in its

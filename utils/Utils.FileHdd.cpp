@@ -394,8 +394,11 @@ SECURITY_INFORMATION FileHdd::DaclProtection(PSECURITY_DESCRIPTOR sd) {
 }
 
 bool FileHdd::UnderWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+  static const bool wine = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+  }();
+  return wine;
 }
 
 bool FileHdd::Missing(const std::wstring& path) {
