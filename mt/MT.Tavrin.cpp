@@ -20,16 +20,36 @@ namespace MT {
 
 namespace {
 using CsLock = Utils::Sync::Lock<Utils::Sync::CriticalSection>;
-// Warnings that do not stop the operation close themselves, as the document checks' do.
-constexpr UINT kWarningType = 0x52040;
-constexpr DWORD kWarningTimeout = 20000;
+
+// Shows boxes kept while locks were held. A box that cannot be shown does not fail the call.
+void Show(const Tavrin::Boxes& boxes) {
+  for (const auto& box : boxes) {
+    try {
+      Utils::ShowWarning(box.first, box.second);
+    } catch (...) {
+    }
+  }
 }
+}  // namespace
+
+// Holds the binding. A caller ended while it held the binding leaves it to this one, which first lets
+// go what that caller's Open took.
+class Tavrin::Turn {
+ public:
+  explicit Turn(Tavrin& document) : lock_(&document.binding) {
+    if (document.binding.bAbandoned) document.Recover();
+  }
+
+ private:
+  Utils::Sync::Lock<Utils::Sync::Mutex> lock_;
+};
 
 Tavrin::Tavrin() : Tavrin(PathEnvironment::System()) {}
 
 Tavrin::Tavrin(PathEnvironment environment) : path(std::move(environment)) {
   path.Init();
   nCoding = -1;
+  binding.Create(L"");
 }
 
 // Members go in reverse order: the file closed unwritten, then the keeper of the mutex told to let
@@ -54,6 +74,12 @@ void Tavrin::CloseFile() {
   file._Close(h);
 }
 
+void Tavrin::Recover() {
+  if (bLoaded) return;  // the document stands as a finished Open, Close or Delete left it
+  Drop();
+  Reset();
+}
+
 void Tavrin::Drop() {
   // The mutex goes first, so one Close of the next document lets the file go for everyone.
   mutex.Release();
@@ -73,13 +99,13 @@ void Tavrin::CheckStorable(const std::wstring& text) {
                  false);
 }
 
-void Tavrin::ReportDropped(const std::wstring& path) {
-  const std::wstring text = SCRIVO_REPORT(L"[w]",
-                                          L"Изменения документа не сохранены в файл:\r\n\"" + path +
-                                              L"\"\r\nОткрывается другой INI-файл, а изменения попадают в "
-                                              L"файл только при закрытии INI-файла.",
-                                          false);
-  Utils::MessageBoxTimeoutW(text.c_str(), L"MT::Tavrin::Open", kWarningType, kWarningTimeout);
+void Tavrin::ReportDropped(const std::wstring& path, Boxes& boxes) {
+  boxes.emplace_back(SCRIVO_REPORT(L"[w]",
+                                   L"Изменения документа не сохранены в файл:\r\n\"" + path +
+                                       L"\"\r\nОткрывается другой INI-файл, а изменения попадают в "
+                                       L"файл только при закрытии INI-файла.",
+                                   false),
+                     L"MT::Tavrin::Open");
 }
 
 namespace {
@@ -113,16 +139,26 @@ struct NewOnDisk {
 }  // namespace
 
 void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int flag) {
+  // No box is up while the binding is held: other threads' Open, Close and Delete go on meanwhile.
+  Boxes boxes;
+  try {
+    Bind(name, tags, flag, boxes);
+  } catch (...) {
+    Show(boxes);
+    throw;
+  }
+  Show(boxes);
+}
+
+void Tavrin::Bind(const std::wstring& name, const std::wstring& tags, const int flag, Boxes& boxes) {
   // Held through the wait for the file as well: by then this process holds no file, so only another
   // process can keep the wait going, and no other Open, Close or Delete can touch the mutex meanwhile.
-  CsLock lock(&csBinding);
+  Turn turn(*this);
   sLastOpened.clear();
   bOpenFailed = true;  // until this Open succeeds
   const std::wstring resolved = ResolvePath(name);
-  std::wstring dropped;  // the file of a changed document that this Open drops unsaved
-  if (bLoaded && Hash() != nLoadedHash) dropped = file.GetPath();
+  if (bLoaded && Hash() != nLoadedHash) ReportDropped(file.GetPath(), boxes);
   Drop();
-  if (!dropped.empty()) ReportDropped(dropped);
   mutex.Take(MutexName(resolved));
   // The mutex keeps other openers of this path away while the disk is looked at and changed.
   NewOnDisk created(resolved);
@@ -135,7 +171,7 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
     } else {
       file.Open(resolved);
     }
-    Load(tags, flag);
+    Load(tags, flag, boxes);
   } catch (...) {
     // The disk as it was and an empty document; the mutex stays held until the next Open or Close.
     try {
@@ -154,7 +190,7 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
   sLastOpened = resolved;
 }
 
-void Tavrin::Load(const std::wstring& tags, const int flag) {
+void Tavrin::Load(const std::wstring& tags, const int flag, Boxes& boxes) {
   if (flag >= 0) nCoding = flag;
   const unsigned __int64 size = file._Size64(file.hFile);
   if (size == 0) {
@@ -183,6 +219,12 @@ void Tavrin::Load(const std::wstring& tags, const int flag) {
   }
   if (!tags.empty()) sOpenTags = tags;
   if (sOpenTags.empty()) SCRIVO_THROW(L"", L"Теги обозначения раздела не установлены!", false);
+  // The checks' warnings wait for the end of Open; only this Init's, as cs keeps other calls out.
+  CsLock lock(&cs);
+  struct Kept {
+    std::vector<std::pair<std::wstring, const wchar_t*>>*& to;
+    ~Kept() { to = nullptr; }
+  } kept{pCallerBoxes = &boxes};
   Init(std::move(text), sOpenTags);
 }
 
@@ -269,7 +311,7 @@ void Tavrin::Save(const SavedBytes& bytes) {
 }
 
 void Tavrin::Close() {
-  CsLock lock(&csBinding);
+  Turn turn(*this);
   if (!bLoaded && mutex.Held()) {
     // The last Open failed after the wait: nothing of this file was read, so nothing is written.
     CloseFile();
@@ -307,7 +349,7 @@ void Tavrin::Close() {
 }
 
 void Tavrin::Delete() {
-  CsLock lock(&csBinding);
+  Turn turn(*this);
   // The document is open: with its file, or without it after a Close that could not open it again.
   if (bLoaded)
     SCRIVO_THROW(L"", L"INI-файл ещё открыт!\r\nНеобходимо воспользоваться функцией закрытия INI-файла.", false);

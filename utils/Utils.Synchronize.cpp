@@ -57,6 +57,14 @@ void Mutex::Release() const {
     SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + sName + L"\" не освобождён.", true);
 }
 
+void Mutex::Enter() {
+  SetLastError(0);
+  const DWORD wait = WaitForSingleObject(hHandle, nWait);
+  if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
+    SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + sName + L"\" не захвачен.", true);
+  bAbandoned = wait == WAIT_ABANDONED;
+}
+
 Event::Event() : nWait(INFINITE), hHandle(nullptr) {}
 
 Event::~Event() {
@@ -85,7 +93,46 @@ void Event::Close() {
   hHandle = nullptr;
 }
 
-// What the owner and its keeper thread share; the last of the two to leave deletes it.
+namespace {
+
+void WINAPI CloseThreadHandle(void* handle) { CloseHandle(handle); }
+
+// Each thread's own handle in a fiber-local slot: the system closes it when the thread ends, and for
+// every thread when the slot is freed with the module.
+class ThreadHandles {
+ public:
+  ThreadHandles() : index_(FlsAlloc(&CloseThreadHandle)) {}
+  ~ThreadHandles() {
+    if (index_ != FLS_OUT_OF_INDEXES) FlsFree(index_);
+  }
+  ThreadHandles(const ThreadHandles&) = delete;
+  ThreadHandles& operator=(const ThreadHandles&) = delete;
+
+  HANDLE Get() {
+    if (index_ == FLS_OUT_OF_INDEXES) return nullptr;
+    if (void* handle = FlsGetValue(index_)) return handle;
+    HANDLE handle = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &handle, SYNCHRONIZE, FALSE,
+                         0))
+      return nullptr;
+    if (!FlsSetValue(index_, handle)) {
+      CloseHandle(handle);
+      return nullptr;
+    }
+    return handle;
+  }
+
+ private:
+  const DWORD index_;
+} threadHandles;
+
+}  // namespace
+
+HANDLE ThisThread() { return threadHandles.Get(); }
+
+// What the owner and its keeper thread share; the last of the two to leave deletes it. A request goes
+// through one slot: the caller fills it once the keeper has read the one before (`read` == `asked`),
+// numbers it in `asked` and wakes the keeper; the keeper answers it under its number in `answered`.
 struct KeptMutex::Keeper {
   Keeper() {
     wake.Create(L"", FALSE, FALSE);
@@ -95,12 +142,15 @@ struct KeptMutex::Keeper {
     if (--users == 0) delete this;
   }
 
-  Event wake;                  // set by the owner: a request waits
-  Event answer;                // set by the keeper: the request is done
-  Request request = Request::End;
-  std::wstring name;           // the mutex a Take request takes
-  std::exception_ptr failure;  // what the last request threw
-  HMODULE module = nullptr;    // the keeper's reference on the module
+  Event wake;    // set by the owner: a request waits, or the owner ends
+  Event answer;  // set by the keeper: request `answered` is done
+  Request request = Request::Release;
+  std::wstring name;        // the mutex a Take request takes
+  HANDLE caller = nullptr;  // the thread that asked a Take (its ThisThread handle)
+  std::atomic<unsigned> asked{0}, read{0}, answered{0};
+  std::exception_ptr failure;  // what request `answered` threw
+  std::atomic<bool> ending{false};
+  HMODULE module = nullptr;  // the keeper's reference on the module
   std::atomic<int> users{2};
 };
 
@@ -110,29 +160,63 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
   {
     Mutex mutex;
     bool held = false;
-    for (;;) {
-      WaitForSingleObject(keeper->wake.hHandle, INFINITE);
+    const auto letGo = [&] {
+      if (!held) return;
+      held = false;
+      mutex.Release();
+      mutex.Close();
+    };
+    WaitForSingleObject(keeper->wake.hHandle, INFINITE);
+    while (!keeper->ending) {
+      const unsigned number = keeper->asked.load(std::memory_order_acquire);
+      if (number == keeper->read.load(std::memory_order_relaxed)) {  // woken with nothing new
+        WaitForSingleObject(keeper->wake.hHandle, INFINITE);
+        continue;
+      }
       const Request request = keeper->request;
+      const std::wstring name = keeper->name;
+      const HANDLE caller = keeper->caller;
+      keeper->read.store(number, std::memory_order_release);
+      bool woken = false;  // the wait below took the wake of a later request (or of the end)
       keeper->failure = nullptr;
       try {
-        if (held) {
-          held = false;
-          mutex.Release();
-          mutex.Close();
-        }
+        letGo();
         if (request == Request::Take) {
-          mutex.Create(keeper->name);
-          SetLastError(0);
-          const DWORD wait = WaitForSingleObject(mutex.hHandle, mutex.nWait);
-          if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
-            SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.", true);
-          held = true;
+          mutex.Create(name);
+          // Beside the mutex: a later request (only a caller that ended leaves its Take to another) and
+          // the caller's end. Either way this Take takes nothing.
+          const HANDLE waits[] = {mutex.hHandle, keeper->wake.hHandle, caller};
+          for (;;) {
+            SetLastError(0);
+            const DWORD wait = WaitForMultipleObjects(caller ? 3 : 2, waits, FALSE, mutex.nWait);
+            if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED_0) {
+              held = true;
+              if (caller && WaitForSingleObject(caller, 0) == WAIT_OBJECT_0) letGo();
+            } else if (wait == WAIT_OBJECT_0 + 1) {
+              if (!keeper->ending && keeper->asked.load(std::memory_order_acquire) == number) continue;
+              woken = true;
+              mutex.Close();
+            } else if (wait == WAIT_OBJECT_0 + 2) {
+              mutex.Close();
+            } else {
+              SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.",
+                           true);
+            }
+            break;
+          }
         }
       } catch (...) {
         keeper->failure = std::current_exception();
       }
-      if (request == Request::End) break;
-      SetEvent(keeper->answer.hHandle);
+      keeper->answered.store(number, std::memory_order_release);
+      if (woken)
+        SetEvent(keeper->answer.hHandle);
+      else
+        SignalObjectAndWait(keeper->answer.hHandle, keeper->wake.hHandle, INFINITE, FALSE);
+    }
+    try {
+      letGo();
+    } catch (...) {
     }
   }
   keeper->Leave();
@@ -141,20 +225,31 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
 
 KeptMutex::~KeptMutex() {
   if (!pKeeper) return;
-  pKeeper->request = Request::End;
+  pKeeper->ending = true;
   SetEvent(pKeeper->wake.hHandle);
   pKeeper->Leave();
 }
 
-void KeptMutex::Ask(Request request) {
-  pKeeper->request = request;
-  SetEvent(pKeeper->wake.hHandle);
-  WaitForSingleObject(pKeeper->answer.hHandle, INFINITE);
-  if (pKeeper->failure) std::rethrow_exception(pKeeper->failure);
+void KeptMutex::Ask(Request request, const std::wstring& name) {
+  Keeper& keeper = *pKeeper;
+  // A caller ended between numbering its request and the keeper's reading it: the keeper reads it
+  // first (woken again, should that caller have ended before waking it).
+  while (keeper.read.load(std::memory_order_acquire) != keeper.asked.load(std::memory_order_relaxed)) {
+    SetEvent(keeper.wake.hHandle);
+    Sleep(1);
+  }
+  keeper.request = request;
+  keeper.name = name;
+  keeper.caller = request == Request::Take ? ThisThread() : nullptr;
+  const unsigned number = keeper.asked.load(std::memory_order_relaxed) + 1;
+  keeper.asked.store(number, std::memory_order_release);
+  SignalObjectAndWait(keeper.wake.hHandle, keeper.answer.hHandle, INFINITE, FALSE);
+  while (keeper.answered.load(std::memory_order_acquire) != number)
+    WaitForSingleObject(keeper.answer.hHandle, INFINITE);
+  if (keeper.failure) std::rethrow_exception(keeper.failure);
 }
 
 void KeptMutex::Take(const std::wstring& name) {
-  Release();
   if (!pKeeper) {
     std::unique_ptr<Keeper> keeper(new Keeper);
     const std::wstring failed = L"Поток, удерживающий мьютекс \"" + name + L"\", не создан.";
@@ -173,15 +268,21 @@ void KeptMutex::Take(const std::wstring& name) {
     CloseHandle(thread);
     pKeeper = keeper.release();
   }
-  pKeeper->name = name;
-  Ask(Request::Take);
+  // Held from the ask on: should this caller be ended in the wait, the next Release lets go what the
+  // keeper may have taken. A mutex held before is let go by the keeper first.
   bHeld = true;
+  try {
+    Ask(Request::Take, name);
+  } catch (...) {
+    bHeld = false;
+    throw;
+  }
 }
 
 void KeptMutex::Release() {
   if (!bHeld) return;
   bHeld = false;
-  Ask(Request::Release);
+  Ask(Request::Release, L"");
 }
 
 }  // namespace Sync

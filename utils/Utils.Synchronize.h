@@ -52,6 +52,12 @@ class Mutex {
   void Close();          // a handle the system no longer knows is dropped silently
   void Release() const;  // gives up the calling thread's ownership
 
+  // As a scoped lock (Lock<Mutex>): Enter waits nWait for the mutex and throws a report when it is
+  // not taken. A thread that ended holding it leaves it to the next: bAbandoned tells that taker so.
+  void Enter();
+  void Leave() noexcept { ReleaseMutex(hHandle); }
+  bool bAbandoned = false;
+
   DWORD nWait;
   HANDLE hHandle;
   std::wstring sName;
@@ -74,10 +80,16 @@ class Event {
   std::wstring sName;
 };
 
+// The calling thread's own handle, made at its first call and closed when the thread ends. A thread
+// ended from outside leaves it open: whoever waits on it sees the thread's end.
+HANDLE ThisThread();
+
 // A named mutex that a thread of the library takes and keeps on the owner's behalf, so that any thread
 // may let it go; one caller at a time. The keeper thread starts at the first Take and serves every
 // later one; it holds a reference on the module whose code it runs, so the module stays loaded while
 // the keeper lives, and it ends through FreeLibraryAndExitThread once the owner is destroyed.
+// A caller may be ended in any call: each answer belongs to the request it answers, and a Take whose
+// caller has ended takes nothing, or lets go what it took.
 class KeptMutex {
  public:
   KeptMutex() = default;
@@ -90,14 +102,15 @@ class KeptMutex {
   void Take(const std::wstring& name);
   // Returns once the held mutex, if any, is released and its handle closed.
   void Release();
+  // Whether a Take was asked and not let go since: the keeper may hold the mutex.
   bool Held() const { return bHeld; }
 
  private:
   struct Keeper;
-  enum class Request { Take, Release, End };
+  enum class Request { Take, Release };
   static DWORD WINAPI Keep(void* keeper);  // the keeper thread
   // Hands the request to the keeper and returns once it is done; rethrows what it threw.
-  void Ask(Request request);
+  void Ask(Request request, const std::wstring& name);
 
   Keeper* pKeeper = nullptr;
   bool bHeld = false;
