@@ -183,20 +183,21 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
         letGo();
         if (request == Request::Take) {
           mutex.Create(name);
-          // Beside the mutex: a later request (only a caller that ended leaves its Take to another) and
-          // the caller's end. Either way this Take takes nothing.
-          const HANDLE waits[] = {mutex.hHandle, keeper->wake.hHandle, caller};
+          // Beside the mutex, and before it where both come at once: a later request (only a caller
+          // that ended leaves its Take to another) and the caller's end. Either way this Take takes
+          // nothing. (A caller ended once the mutex is taken leaves it to the next request.)
+          const HANDLE waits[] = {keeper->wake.hHandle, caller ? caller : mutex.hHandle, mutex.hHandle};
+          const DWORD count = caller ? 3 : 2, taken = count - 1;
           for (;;) {
             SetLastError(0);
-            const DWORD wait = WaitForMultipleObjects(caller ? 3 : 2, waits, FALSE, mutex.nWait);
-            if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED_0) {
+            const DWORD wait = WaitForMultipleObjects(count, waits, FALSE, mutex.nWait);
+            if (wait == WAIT_OBJECT_0 + taken || wait == WAIT_ABANDONED_0 + taken) {
               held = true;
-              if (caller && WaitForSingleObject(caller, 0) == WAIT_OBJECT_0) letGo();
-            } else if (wait == WAIT_OBJECT_0 + 1) {
+            } else if (wait == WAIT_OBJECT_0) {
               if (!keeper->ending && keeper->asked.load(std::memory_order_acquire) == number) continue;
               woken = true;
               mutex.Close();
-            } else if (wait == WAIT_OBJECT_0 + 2) {
+            } else if (wait == WAIT_OBJECT_0 + 1) {
               mutex.Close();
             } else {
               SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.",
