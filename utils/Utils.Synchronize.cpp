@@ -160,11 +160,12 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
   {
     Mutex mutex;
     bool held = false;
+    // The handle stays open after a release: the next Take of the same name, the usual one, needs
+    // no new one.
     const auto letGo = [&] {
       if (!held) return;
       held = false;
       mutex.Release();
-      mutex.Close();
     };
     WaitForSingleObject(keeper->wake.hHandle, INFINITE);
     while (!keeper->ending) {
@@ -182,7 +183,7 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
       try {
         letGo();
         if (request == Request::Take) {
-          mutex.Create(name);
+          if (!mutex.hHandle || mutex.sName != name) mutex.Create(name);
           // Beside the mutex, and before it where both come at once: a later request (only a caller
           // that ended leaves its Take to another) and the caller's end. Either way this Take takes
           // nothing. (A caller ended once the mutex is taken leaves it to the next request.)

@@ -100,7 +100,8 @@ class KeptMutex {
   // Opens or creates the mutex `name` and waits for it as Mutex does; returns once it is held. Throws
   // Mutex's reports, and then holds nothing. A mutex held before is released first.
   void Take(const std::wstring& name);
-  // Returns once the held mutex, if any, is released and its handle closed.
+  // Returns once the held mutex, if any, is released (its handle is kept for the next Take of that
+  // name, and closed by a Take of another or by the end).
   void Release();
   // Whether a Take was asked and not let go since: the keeper may hold the mutex.
   bool Held() const { return bHeld; }
