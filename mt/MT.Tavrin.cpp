@@ -221,10 +221,11 @@ void Tavrin::Load(const std::wstring& tags, const int flag, Boxes& boxes) {
   if (sOpenTags.empty()) SCRIVO_THROW(L"", L"Теги обозначения раздела не установлены!", false);
   // The checks' warnings wait for the end of Open; only this Init's, as cs keeps other calls out.
   CsLock lock(&cs);
-  struct Kept {
-    std::vector<std::pair<std::wstring, const wchar_t*>>*& to;
-    ~Kept() { to = nullptr; }
-  } kept{pCallerBoxes = &boxes};
+  pCallerBoxes = &boxes;
+  struct Unset {
+    Boxes*& boxes;
+    ~Unset() { boxes = nullptr; }
+  } unset{pCallerBoxes};
   Init(std::move(text), sOpenTags);
 }
 

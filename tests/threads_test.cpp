@@ -293,7 +293,7 @@ TEST(Threads, AnOpenEndedInItsWaitLeavesNothingBehind) {
         },
         reinterpret_cast<void*>(open), 0, nullptr);
     ASSERT_NE(waiting, nullptr);
-    EXPECT_EQ(WaitForSingleObject(waiting, 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "the Open did not wait";
+    EXPECT_EQ(WaitForSingleObject(waiting, 1000), static_cast<DWORD>(WAIT_TIMEOUT)) << "the Open did not wait";
     TerminateThread(waiting, 1);
     WaitForSingleObject(waiting, INFINITE);
     CloseHandle(waiting);
