@@ -379,43 +379,29 @@ struct ResultTexts {
 
 void WINAPI FreeResultTexts(void* texts) { delete static_cast<ResultTexts*>(texts); }
 
-// The fiber-local slot of the result texts: the system calls FreeResultTexts when a thread ends, and
-// for every thread when the slot is freed with the module. (A C++ thread_local is no fit: with
-// mingw-w64 its destructor may run after its storage has been freed.)
-class ResultSlot {
- public:
-  ResultSlot() : index_(FlsAlloc(&FreeResultTexts)) {}
-  ~ResultSlot() {
-    if (index_ != FLS_OUT_OF_INDEXES) FlsFree(index_);
-  }
-  ResultSlot(const ResultSlot&) = delete;
-  ResultSlot& operator=(const ResultSlot&) = delete;
+// Each thread's result texts, freed when the thread ends.
+const Utils::Sync::FiberSlot results(&FreeResultTexts);
 
-  ResultTexts& Texts() {
-    if (void* texts = index_ != FLS_OUT_OF_INDEXES ? FlsGetValue(index_) : nullptr)
-      return *static_cast<ResultTexts*>(texts);
-    std::unique_ptr<ResultTexts> texts(new ResultTexts);
-    SetLastError(0);
-    if (index_ == FLS_OUT_OF_INDEXES || !FlsSetValue(index_, texts.get()))
-      SCRIVO_THROW(L"", L"Не получена память потока для текстовых результатов.", true);
-    return *texts.release();
-  }
-
- private:
-  const DWORD index_;
-} results;
+ResultTexts& Texts() {
+  if (void* texts = results.Get()) return *static_cast<ResultTexts*>(texts);
+  std::unique_ptr<ResultTexts> texts(new ResultTexts);
+  SetLastError(0);
+  if (!results.Set(texts.get()))
+    SCRIVO_THROW(L"", L"Не получена память потока для текстовых результатов.", true);
+  return *texts.release();
+}
 }  // namespace
 
 char* SyncText::StoreA(std::string text) {
   const unsigned long long size = text.size();
-  Utils::_STRINGBUF<char>& buffer = results.Texts().a;
+  Utils::_STRINGBUF<char>& buffer = Texts().a;
   buffer.Init(std::move(text), 0, size);
   return buffer.Pointer<char>(0);
 }
 
 wchar_t* SyncText::StoreW(std::wstring text) {
   const unsigned long long size = text.size();
-  Utils::_STRINGBUF<wchar_t>& buffer = results.Texts().w;
+  Utils::_STRINGBUF<wchar_t>& buffer = Texts().w;
   buffer.Init(std::move(text), 0, size);
   return buffer.Pointer<wchar_t>(0);
 }

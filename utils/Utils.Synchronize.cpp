@@ -94,41 +94,22 @@ void Event::Close() {
 }
 
 namespace {
-
 void WINAPI CloseThreadHandle(void* handle) { CloseHandle(handle); }
-
-// Each thread's own handle in a fiber-local slot: the system closes it when the thread ends, and for
-// every thread when the slot is freed with the module.
-class ThreadHandles {
- public:
-  ThreadHandles() : index_(FlsAlloc(&CloseThreadHandle)) {}
-  ~ThreadHandles() {
-    if (index_ != FLS_OUT_OF_INDEXES) FlsFree(index_);
-  }
-  ThreadHandles(const ThreadHandles&) = delete;
-  ThreadHandles& operator=(const ThreadHandles&) = delete;
-
-  HANDLE Get() {
-    if (index_ == FLS_OUT_OF_INDEXES) return nullptr;
-    if (void* handle = FlsGetValue(index_)) return handle;
-    HANDLE handle = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &handle, SYNCHRONIZE, FALSE,
-                         0))
-      return nullptr;
-    if (!FlsSetValue(index_, handle)) {
-      CloseHandle(handle);
-      return nullptr;
-    }
-    return handle;
-  }
-
- private:
-  const DWORD index_;
-} threadHandles;
-
+// Each thread's own handle, closed when the thread ends.
+const FiberSlot threadHandles(&CloseThreadHandle);
 }  // namespace
 
-HANDLE ThisThread() { return threadHandles.Get(); }
+HANDLE ThisThread() {
+  if (void* handle = threadHandles.Get()) return handle;
+  HANDLE handle = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &handle, SYNCHRONIZE, FALSE, 0))
+    return nullptr;
+  if (!threadHandles.Set(handle)) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return handle;
+}
 
 // What the owner and its keeper thread share; the last of the two to leave deletes it. A request goes
 // through one slot: the caller fills it once the keeper has read the one before (`read` == `asked`),

@@ -80,6 +80,25 @@ class Event {
   std::wstring sName;
 };
 
+// A fiber-local slot: each thread's own pointer, handed to `free` when the thread ends and, for every
+// thread that set one, when the slot is freed with its owner. (A C++ thread_local is no fit: with
+// mingw-w64 its destructor may run after its storage has been freed.)
+class FiberSlot {
+ public:
+  explicit FiberSlot(PFLS_CALLBACK_FUNCTION free) : index_(FlsAlloc(free)) {}
+  ~FiberSlot() {
+    if (index_ != FLS_OUT_OF_INDEXES) FlsFree(index_);
+  }
+  FiberSlot(const FiberSlot&) = delete;
+  FiberSlot& operator=(const FiberSlot&) = delete;
+
+  void* Get() const { return index_ != FLS_OUT_OF_INDEXES ? FlsGetValue(index_) : nullptr; }
+  bool Set(void* value) const { return index_ != FLS_OUT_OF_INDEXES && FlsSetValue(index_, value); }
+
+ private:
+  const DWORD index_;
+};
+
 // The calling thread's own handle, made at its first call and closed when the thread ends. A thread
 // ended from outside leaves it open: whoever waits on it sees the thread's end.
 HANDLE ThisThread();
