@@ -115,7 +115,7 @@ class Tavrin : public Utils::Tavrin {
   void Bind(const std::wstring& name, const std::wstring& tags, const int flag, Boxes& boxes);
   // After a caller that ended holding the binding: what an unfinished Open took is let go.
   void Recover();
-  // Lets go of a held document: the file closed unwritten, the mutex released and closed.
+  // Lets go of a held document: the file closed unwritten, the mutex released.
   void Drop();
   // Closes the file handle, if any, and clears it.
   void CloseFile();

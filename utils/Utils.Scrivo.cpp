@@ -190,8 +190,6 @@ inline bool HasCommentMark(std::wstring_view s) {
          s.find(L"*/") != std::wstring_view::npos;
 }
 
-
-
 // The refusal of a tag pair whose tags would break the lines they stand in, or make key lines
 // header lines; empty when the pair is sound. `at` names the pair by its position in the list.
 std::wstring PairFault(wchar_t open, wchar_t close, size_t at) {
