@@ -20,16 +20,36 @@ namespace MT {
 
 namespace {
 using CsLock = Utils::Sync::Lock<Utils::Sync::CriticalSection>;
-// Warnings that do not stop the operation close themselves, as the document checks' do.
-constexpr UINT kWarningType = 0x52040;
-constexpr DWORD kWarningTimeout = 20000;
+
+// Shows boxes kept while locks were held. A box that cannot be shown does not fail the call.
+void Show(const Tavrin::Boxes& boxes) {
+  for (const auto& box : boxes) {
+    try {
+      Utils::ShowWarning(box.first, box.second);
+    } catch (...) {
+    }
+  }
 }
+}  // namespace
+
+// Holds the binding. A caller ended while it held the binding leaves it to this one, which first lets
+// go what that caller's Open took.
+class Tavrin::Turn {
+ public:
+  explicit Turn(Tavrin& document) : lock_(&document.binding) {
+    if (document.binding.bAbandoned) document.Recover();
+  }
+
+ private:
+  Utils::Sync::Lock<Utils::Sync::Mutex> lock_;
+};
 
 Tavrin::Tavrin() : Tavrin(PathEnvironment::System()) {}
 
 Tavrin::Tavrin(PathEnvironment environment) : path(std::move(environment)) {
   path.Init();
   nCoding = -1;
+  binding.Create(L"");
 }
 
 // Members go in reverse order: the file closed unwritten, then the keeper of the mutex told to let
@@ -54,6 +74,12 @@ void Tavrin::CloseFile() {
   file._Close(h);
 }
 
+void Tavrin::Recover() {
+  if (bLoaded) return;  // the document stands as a finished Open, Close or Delete left it
+  Drop();
+  Reset();
+}
+
 void Tavrin::Drop() {
   // The mutex goes first, so one Close of the next document lets the file go for everyone.
   mutex.Release();
@@ -73,13 +99,13 @@ void Tavrin::CheckStorable(const std::wstring& text) {
                  false);
 }
 
-void Tavrin::ReportDropped(const std::wstring& path) {
-  const std::wstring text = SCRIVO_REPORT(L"[w]",
-                                          L"Изменения документа не сохранены в файл:\r\n\"" + path +
-                                              L"\"\r\nОткрывается другой INI-файл, а изменения попадают в "
-                                              L"файл только при закрытии INI-файла.",
-                                          false);
-  Utils::MessageBoxTimeoutW(text.c_str(), L"MT::Tavrin::Open", kWarningType, kWarningTimeout);
+void Tavrin::ReportDropped(const std::wstring& path, Boxes& boxes) {
+  boxes.emplace_back(SCRIVO_REPORT(L"[w]",
+                                   L"Изменения документа не сохранены в файл:\r\n\"" + path +
+                                       L"\"\r\nОткрывается другой INI-файл, а изменения попадают в "
+                                       L"файл только при закрытии INI-файла.",
+                                   false),
+                     L"MT::Tavrin::Open");
 }
 
 namespace {
@@ -113,16 +139,26 @@ struct NewOnDisk {
 }  // namespace
 
 void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int flag) {
+  // No box is up while the binding is held: other threads' Open, Close and Delete go on meanwhile.
+  Boxes boxes;
+  try {
+    Bind(name, tags, flag, boxes);
+  } catch (...) {
+    Show(boxes);
+    throw;
+  }
+  Show(boxes);
+}
+
+void Tavrin::Bind(const std::wstring& name, const std::wstring& tags, const int flag, Boxes& boxes) {
   // Held through the wait for the file as well: by then this process holds no file, so only another
   // process can keep the wait going, and no other Open, Close or Delete can touch the mutex meanwhile.
-  CsLock lock(&csBinding);
+  Turn turn(*this);
   sLastOpened.clear();
   bOpenFailed = true;  // until this Open succeeds
   const std::wstring resolved = ResolvePath(name);
-  std::wstring dropped;  // the file of a changed document that this Open drops unsaved
-  if (bLoaded && Hash() != nLoadedHash) dropped = file.GetPath();
+  if (bLoaded && Hash() != nLoadedHash) ReportDropped(file.GetPath(), boxes);
   Drop();
-  if (!dropped.empty()) ReportDropped(dropped);
   mutex.Take(MutexName(resolved));
   // The mutex keeps other openers of this path away while the disk is looked at and changed.
   NewOnDisk created(resolved);
@@ -135,7 +171,7 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
     } else {
       file.Open(resolved);
     }
-    Load(tags, flag);
+    Load(tags, flag, boxes);
   } catch (...) {
     // The disk as it was and an empty document; the mutex stays held until the next Open or Close.
     try {
@@ -154,7 +190,7 @@ void Tavrin::Open(const std::wstring& name, const std::wstring& tags, const int 
   sLastOpened = resolved;
 }
 
-void Tavrin::Load(const std::wstring& tags, const int flag) {
+void Tavrin::Load(const std::wstring& tags, const int flag, Boxes& boxes) {
   if (flag >= 0) nCoding = flag;
   const unsigned __int64 size = file._Size64(file.hFile);
   if (size == 0) {
@@ -183,6 +219,13 @@ void Tavrin::Load(const std::wstring& tags, const int flag) {
   }
   if (!tags.empty()) sOpenTags = tags;
   if (sOpenTags.empty()) SCRIVO_THROW(L"", L"Теги обозначения раздела не установлены!", false);
+  // The checks' warnings wait for the end of Open; only this Init's, as cs keeps other calls out.
+  CsLock lock(&cs);
+  pCallerBoxes = &boxes;
+  struct Unset {
+    Boxes*& boxes;
+    ~Unset() { boxes = nullptr; }
+  } unset{pCallerBoxes};
   Init(std::move(text), sOpenTags);
 }
 
@@ -269,7 +312,7 @@ void Tavrin::Save(const SavedBytes& bytes) {
 }
 
 void Tavrin::Close() {
-  CsLock lock(&csBinding);
+  Turn turn(*this);
   if (!bLoaded && mutex.Held()) {
     // The last Open failed after the wait: nothing of this file was read, so nothing is written.
     CloseFile();
@@ -307,7 +350,7 @@ void Tavrin::Close() {
 }
 
 void Tavrin::Delete() {
-  CsLock lock(&csBinding);
+  Turn turn(*this);
   // The document is open: with its file, or without it after a Close that could not open it again.
   if (bLoaded)
     SCRIVO_THROW(L"", L"INI-файл ещё открыт!\r\nНеобходимо воспользоваться функцией закрытия INI-файла.", false);
@@ -336,43 +379,29 @@ struct ResultTexts {
 
 void WINAPI FreeResultTexts(void* texts) { delete static_cast<ResultTexts*>(texts); }
 
-// The fiber-local slot of the result texts: the system calls FreeResultTexts when a thread ends, and
-// for every thread when the slot is freed with the module. (A C++ thread_local is no fit: with
-// mingw-w64 its destructor may run after its storage has been freed.)
-class ResultSlot {
- public:
-  ResultSlot() : index_(FlsAlloc(&FreeResultTexts)) {}
-  ~ResultSlot() {
-    if (index_ != FLS_OUT_OF_INDEXES) FlsFree(index_);
-  }
-  ResultSlot(const ResultSlot&) = delete;
-  ResultSlot& operator=(const ResultSlot&) = delete;
+// Each thread's result texts, freed when the thread ends.
+const Utils::Sync::FiberSlot results(&FreeResultTexts);
 
-  ResultTexts& Texts() {
-    if (void* texts = index_ != FLS_OUT_OF_INDEXES ? FlsGetValue(index_) : nullptr)
-      return *static_cast<ResultTexts*>(texts);
-    std::unique_ptr<ResultTexts> texts(new ResultTexts);
-    SetLastError(0);
-    if (index_ == FLS_OUT_OF_INDEXES || !FlsSetValue(index_, texts.get()))
-      SCRIVO_THROW(L"", L"Не получена память потока для текстовых результатов.", true);
-    return *texts.release();
-  }
-
- private:
-  const DWORD index_;
-} results;
+ResultTexts& Texts() {
+  if (void* texts = results.Get()) return *static_cast<ResultTexts*>(texts);
+  std::unique_ptr<ResultTexts> texts(new ResultTexts);
+  SetLastError(0);
+  if (!results.Set(texts.get()))
+    SCRIVO_THROW(L"", L"Не получена память потока для текстовых результатов.", true);
+  return *texts.release();
+}
 }  // namespace
 
 char* SyncText::StoreA(std::string text) {
   const unsigned long long size = text.size();
-  Utils::_STRINGBUF<char>& buffer = results.Texts().a;
+  Utils::_STRINGBUF<char>& buffer = Texts().a;
   buffer.Init(std::move(text), 0, size);
   return buffer.Pointer<char>(0);
 }
 
 wchar_t* SyncText::StoreW(std::wstring text) {
   const unsigned long long size = text.size();
-  Utils::_STRINGBUF<wchar_t>& buffer = results.Texts().w;
+  Utils::_STRINGBUF<wchar_t>& buffer = Texts().w;
   buffer.Init(std::move(text), 0, size);
   return buffer.Pointer<wchar_t>(0);
 }

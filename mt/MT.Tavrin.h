@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "mt/MT.Arrays.h"
 #include "mt/MT.Path.h"
@@ -37,6 +38,9 @@ inline constexpr const wchar_t* kMutexPrefix = L"class MT::TAV_RIN<0>_";
 
 class Tavrin : public Utils::Tavrin {
  public:
+  // Warning boxes (text, caption) to be shown later.
+  using Boxes = std::vector<std::pair<std::wstring, const wchar_t*>>;
+
   Tavrin();
   explicit Tavrin(PathEnvironment environment);
   ~Tavrin() override;
@@ -105,14 +109,20 @@ class Tavrin : public Utils::Tavrin {
  protected:
   // In a document saved as ANSI text, refuses a text that the code page cannot hold exactly.
   void CheckStorable(const std::wstring& text) override;
-  // Lets go of a held document: the file closed unwritten, the mutex released and closed.
+  // Open, Close and Delete hold the binding for their whole run (Turn).
+  class Turn;
+  // Open under the binding; the boxes it has to show wait in `boxes` until the binding is let go.
+  void Bind(const std::wstring& name, const std::wstring& tags, const int flag, Boxes& boxes);
+  // After a caller that ended holding the binding: what an unfinished Open took is let go.
+  void Recover();
+  // Lets go of a held document: the file closed unwritten, the mutex released.
   void Drop();
   // Closes the file handle, if any, and clears it.
   void CloseFile();
-  // Warns that Open dropped the changed document of `path` unsaved.
-  void ReportDropped(const std::wstring& path);
-  // Reads the opened file and hands its text to the engine.
-  void Load(const std::wstring& tags, const int flag);
+  // The warning that Open dropped the changed document of `path` unsaved.
+  static void ReportDropped(const std::wstring& path, Boxes& boxes);
+  // Reads the opened file and hands its text to the engine, whose warnings go into `boxes`.
+  void Load(const std::wstring& tags, const int flag, Boxes& boxes);
   // Writes the bytes into a new file (NewFileName, created with the file's attributes) beside the path
   // that names the open file (checked to reach that very file by a last name that is no link; for a
   // file that lost its name, the path Open was given), flushed to disk, closes the open file and renames
@@ -138,8 +148,10 @@ class Tavrin : public Utils::Tavrin {
   std::size_t nLoadedHash = 0;      // hash of the text as the last successful Open left it
   unsigned long long nOpenVersion = 0;  // the engine's text version as the last successful Open left it
   std::wstring sLastOpened;  // path of the last successful Open
-  // Open, Close and Delete change the binding one at a time; readers and writers take `cs` alone.
-  Utils::Sync::CriticalSection csBinding;
+  // Open, Close and Delete change the binding one at a time; readers and writers take `cs` alone. A
+  // kernel mutex, so that a caller's thread ended inside one of them (the terminal ends a program
+  // that does not stop in time, above all one that waits in Open) leaves it to the next caller.
+  Utils::Sync::Mutex binding;
 };
 
 // The class of the process-wide document.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -11,6 +12,7 @@
 
 using Utils::Sync::CriticalSection;
 using Utils::Sync::Event;
+using Utils::Sync::KeptMutex;
 using Utils::Sync::Lock;
 using Utils::Sync::Mutex;
 
@@ -191,6 +193,91 @@ TEST(Event, CreateFailureKeepsTheNameAndNoHandle) {
   EXPECT_TRUE(
       TestSupport::Has(mutexText, L"Объект синхроизации \"Мьютекс\" с именем \"" + name + L"-event\" не создан.\n"))
       << mutexText;
+}
+
+// A thread that the test can end from outside, running `job`.
+HANDLE StartThread(std::function<void()>* job) {
+  return CreateThread(
+      nullptr, 0,
+      [](void* run) -> DWORD {
+        (*static_cast<std::function<void()>*>(run))();
+        return 0;
+      },
+      job, 0, nullptr);
+}
+
+// Whether a thread that holds nothing gets the mutex `name` within `ms`.
+bool OtherThreadGets(const std::wstring& name, DWORD ms) {
+  bool got = false;
+  std::thread([&] {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    const DWORD wait = WaitForSingleObject(mutex, ms);
+    got = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    if (got) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }).join();
+  return got;
+}
+
+// A thread ended while it holds the lock leaves it to the next taker, which is told so once.
+TEST(Mutex, AThreadEndedHoldingTheLockLeavesItToTheNext) {
+  Mutex lock;
+  ASSERT_NE(lock.Create(L""), nullptr);
+  HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::function<void()> job = [&] {
+    lock.Enter();
+    SetEvent(entered);
+    Sleep(INFINITE);
+  };
+  HANDLE owner = StartThread(&job);
+  ASSERT_EQ(WaitForSingleObject(entered, 10000), WAIT_OBJECT_0);
+  TerminateThread(owner, 1);
+  WaitForSingleObject(owner, INFINITE);
+  CloseHandle(owner);
+  CloseHandle(entered);
+  {
+    Lock<Mutex> taken(&lock);
+    EXPECT_TRUE(lock.bAbandoned);
+  }
+  Lock<Mutex> again(&lock);
+  EXPECT_FALSE(lock.bAbandoned);
+}
+
+// A Take whose caller is ended while it waits for a mutex another thread holds takes nothing: the
+// mutex is free once its holder lets go, with no call after the end or with one; and the next Take
+// returns on its own answer, holding its own mutex, while the first is still held.
+TEST(KeptMutex, ATakeWhoseCallerIsEndedTakesNothing) {
+  for (const bool nextTake : {false, true}) {
+    SCOPED_TRACE(nextTake ? "a Take follows" : "no call follows");
+    const std::wstring held = UniqueName(nextTake ? L"kept-held-1" : L"kept-held-0"), free = held + L"-free";
+    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr), letGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+      HANDLE mutex = CreateMutexW(nullptr, TRUE, held.c_str());
+      SetEvent(taken);
+      WaitForSingleObject(letGo, INFINITE);
+      ReleaseMutex(mutex);
+      CloseHandle(mutex);
+    });
+    ASSERT_EQ(WaitForSingleObject(taken, 10000), WAIT_OBJECT_0);
+    KeptMutex kept;
+    std::function<void()> job = [&] { kept.Take(held); };
+    HANDLE caller = StartThread(&job);
+    EXPECT_EQ(WaitForSingleObject(caller, 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "Take did not wait";
+    TerminateThread(caller, 1);
+    WaitForSingleObject(caller, INFINITE);
+    CloseHandle(caller);
+    if (nextTake) {
+      kept.Take(free);
+      EXPECT_FALSE(OtherThreadGets(free, 0)) << "Take returned without its mutex";
+    }
+    SetEvent(letGo);
+    holder.join();
+    EXPECT_TRUE(OtherThreadGets(held, 5000));
+    kept.Release();
+    EXPECT_TRUE(OtherThreadGets(free, 0));
+    CloseHandle(taken);
+    CloseHandle(letGo);
+  }
 }
 
 }  // namespace

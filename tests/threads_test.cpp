@@ -1,7 +1,7 @@
 // Threads of one terminal through the DLL, as several programs of a terminal call it at once: Open and
 // Close of one file from two threads, a Close on another thread than the Open, concurrent text
-// results, and the result texts of a thread that ends. A hung call fails the run through a watchdog
-// rather than a timing assertion.
+// results, the result texts of a thread that ends, a thread ended while its Open waits, and Open's
+// boxes. A hung call fails the run through a watchdog rather than a timing assertion.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -237,6 +237,124 @@ TEST(Threads, ResultTextsAreFreedWhenTheThreadEnds) {
     MEMORY_BASIC_INFORMATION memory;
     ASSERT_NE(VirtualQuery(result, &memory, sizeof(memory)), 0u);
     EXPECT_EQ(memory.State, static_cast<DWORD>(MEM_FREE)) << "a result text of the ended thread is still held";
+  }
+}
+
+// Another terminal's program that holds a file open through the DLL until it is let go.
+class Holder {
+ public:
+  explicit Holder(const std::wstring& path)
+      : opened_(TestSupport::UniqueName(L"opened")),
+        release_(TestSupport::UniqueName(L"release")),
+        openedEvent_(CreateEventW(nullptr, TRUE, FALSE, opened_.c_str())),
+        releaseEvent_(CreateEventW(nullptr, TRUE, FALSE, release_.c_str())),
+        terminal_(L"terminal64.exe", L"MQL5"),
+        host_(terminal_.exe, terminal_.dll,
+              {L"OpenW|" + path + L"|[]|1", L"Signal|" + opened_, L"Wait|" + release_, L"Close"}) {}
+  ~Holder() {
+    LetGo();
+    CloseHandle(openedEvent_);
+    CloseHandle(releaseEvent_);
+  }
+  bool Holds() { return WaitForSingleObject(openedEvent_, 60000) == WAIT_OBJECT_0; }
+  void LetGo() {
+    SetEvent(releaseEvent_);
+    if (!host_.Ended(60000)) host_.Kill();
+  }
+
+ private:
+  std::wstring opened_, release_;
+  HANDLE openedEvent_, releaseEvent_;
+  TestSupport::Terminal terminal_;
+  TestSupport::Host host_;
+};
+
+// A terminal ends a program that does not stop in time by ending its thread, and the program least
+// likely to stop in time is one whose Open waits for a file another terminal holds. Ended there, it
+// leaves nothing behind: other threads' Open and Close return (the Open holds its own file), and once
+// the holder lets go the file is free for others, whether or not a call came in between.
+TEST(Threads, AnOpenEndedInItsWaitLeavesNothingBehind) {
+  const auto open = EXPORT(ScrivoOpenW);
+  const auto close = EXPORT(ScrivoClose);
+  for (const bool callsFirst : {true, false}) {
+    SCOPED_TRACE(callsFirst ? "other calls before the holder lets go" : "the holder lets go first");
+    const std::wstring waited = Path(L"kw.ini"), other = Path(L"kw2.ini");
+    TestSupport::WriteBytes(waited, TestSupport::Wide(L"k=1\r\n"));
+    TestSupport::WriteBytes(other, TestSupport::Wide(L"k=2\r\n"));
+    TestSupport::DllBoxes boxes;
+    Holder holder(waited);
+    ASSERT_TRUE(holder.Holds());
+    // A plain system thread, which the test can end.
+    HANDLE waiting = CreateThread(
+        nullptr, 0,
+        [](void* call) -> DWORD {
+          reinterpret_cast<decltype(&ScrivoOpenW)>(call)(L"kw.ini", L"[]", 1);
+          return 0;
+        },
+        reinterpret_cast<void*>(open), 0, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(WaitForSingleObject(waiting, 1000), static_cast<DWORD>(WAIT_TIMEOUT)) << "the Open did not wait";
+    TerminateThread(waiting, 1);
+    WaitForSingleObject(waiting, INFINITE);
+    CloseHandle(waiting);
+    const auto otherCalls = [&] {
+      bool held = false;
+      RunThreads({[&] {
+        open(L"kw2.ini", L"[]", 1);
+        held = !LockIsFree(other);
+      }});
+      EXPECT_TRUE(held) << "the Open returned without its file's lock";
+      RunThreads({[&] { close(); }});
+      EXPECT_TRUE(LockIsFree(other));
+    };
+    if (callsFirst) otherCalls();
+    holder.LetGo();
+    std::string text;
+    EXPECT_TRUE(OtherProcessOpens(waited, &text)) << "the file is still locked";
+    EXPECT_EQ(text, "OpenW\nTextW=\"k=1\\r\\n\"\nClose\n");
+    if (!callsFirst) otherCalls();
+    EXPECT_EQ(boxes.Count(), 0u) << TestSupport::Utf8(boxes.Count() ? boxes[0].text : L"");
+  }
+}
+
+// A box of Open (the warning for a changed document it drops, a check's warning for a line it refuses)
+// waits for the user without holding up the other threads: a third thread's Open of another file
+// returns while the box is still up.
+TEST(Threads, ABoxOfOpenHoldsUpNoOtherOpen) {
+  struct Row {
+    const char* what;
+    bool change;            // the first document is changed
+    const wchar_t* second;  // the file the second thread opens
+    const wchar_t* box;     // what its box says
+  };
+  const Row rows[] = {
+      {"a changed document dropped", true, L"b.ini", L"Изменения документа не сохранены в файл:"},
+      {"a refused line", false, L"twice.ini", L"повторное использование имени ключа"},
+  };
+  TestSupport::WriteBytes(Path(L"a.ini"), TestSupport::Wide(L"k=1\r\n"));
+  TestSupport::WriteBytes(Path(L"b.ini"), TestSupport::Wide(L"k=1\r\n"));
+  TestSupport::WriteBytes(Path(L"twice.ini"), TestSupport::Wide(L"[S]\r\nk=1\r\nk=2\r\n[End]\r\n"));
+  const auto open = EXPORT(ScrivoOpenW);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TestSupport::DllBoxes boxes(5000);
+    open(L"a.ini", L"[]", 1);
+    if (row.change) EXPORT(ScrivoSetKeyStringW)(L"k", L"2");
+    std::atomic<bool> secondReturned{false};
+    bool thirdFirst = false;
+    RunThreads({[&] {
+                  open(row.second, L"[]", 1);
+                  secondReturned = true;
+                },
+                [&] {
+                  while (boxes.Count() == 0 && !secondReturned) Sleep(1);
+                  open(L"c.ini", L"[]", 1);
+                  thirdFirst = !secondReturned;
+                }});
+    EXPORT(ScrivoClose)();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_TRUE(TestSupport::Has(boxes[0].text, row.box)) << TestSupport::Utf8(boxes[0].text);
+    EXPECT_TRUE(thirdFirst) << "the third Open waited for the box";
   }
 }
 

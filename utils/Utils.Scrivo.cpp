@@ -190,11 +190,6 @@ inline bool HasCommentMark(std::wstring_view s) {
          s.find(L"*/") != std::wstring_view::npos;
 }
 
-void Warn(const std::wstring& text, const wchar_t* caption) {
-  MessageBoxTimeoutW(text.c_str(), caption, kWarningType, kWarningTimeout);
-}
-
-
 // The refusal of a tag pair whose tags would break the lines they stand in, or make key lines
 // header lines; empty when the pair is sound. `at` names the pair by its position in the list.
 std::wstring PairFault(wchar_t open, wchar_t close, size_t at) {
@@ -871,6 +866,17 @@ void Tavrin::Box(const std::wstring& text, const wchar_t* caption) {
     pHeldBoxes->emplace_back(text, caption);
   else
     Warn(text, caption);
+}
+
+void Tavrin::Warn(const std::wstring& text, const wchar_t* caption) {
+  if (pCallerBoxes)
+    pCallerBoxes->emplace_back(text, caption);
+  else
+    ShowWarning(text, caption);
+}
+
+void ShowWarning(const std::wstring& text, const wchar_t* caption) {
+  MessageBoxTimeoutW(text.c_str(), caption, kWarningType, kWarningTimeout);
 }
 
 // ---------------------------------------------------------------------------------------------

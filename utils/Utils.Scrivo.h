@@ -166,6 +166,8 @@ class Tavrin : public virtual Smart::Base {
   void SplitComments();  // from line 2 on, comment marks begin or end lines; no leading blanks
   // Shows a box of the key and value checks, or holds it for the running line loop.
   void Box(const std::wstring& text, const wchar_t* caption);
+  // Shows a warning of the checks (ShowWarning), or keeps it in pCallerBoxes.
+  void Warn(const std::wstring& text, const wchar_t* caption);
   // Header line of `name`: its number among the header lines, or (u64)-1.
   unsigned long long FindHeaderLine(const std::wstring& name);
   // Appends the header line of `name` (an End line for "End").
@@ -185,6 +187,14 @@ class Tavrin : public virtual Smart::Base {
   bool bIndexInCheck = true;
   std::unique_ptr<Names> pNames;
   std::vector<std::pair<std::wstring, const wchar_t*>>* pHeldBoxes = nullptr;  // see LineLoop
+
+ protected:
+  // Where the checks' warnings go instead of the screen while it is set (under cs): a caller that
+  // holds locks of its own shows them once it has let go.
+  std::vector<std::pair<std::wstring, const wchar_t*>>* pCallerBoxes = nullptr;
 };
+
+// Shows a warning box of the document (it closes itself after 20 seconds).
+void ShowWarning(const std::wstring& text, const wchar_t* caption);
 
 }  // namespace Utils

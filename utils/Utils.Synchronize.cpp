@@ -57,6 +57,14 @@ void Mutex::Release() const {
     SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + sName + L"\" не освобождён.", true);
 }
 
+void Mutex::Enter() {
+  SetLastError(0);
+  const DWORD wait = WaitForSingleObject(hHandle, nWait);
+  if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
+    SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + sName + L"\" не захвачен.", true);
+  bAbandoned = wait == WAIT_ABANDONED;
+}
+
 Event::Event() : nWait(INFINITE), hHandle(nullptr) {}
 
 Event::~Event() {
@@ -85,7 +93,27 @@ void Event::Close() {
   hHandle = nullptr;
 }
 
-// What the owner and its keeper thread share; the last of the two to leave deletes it.
+namespace {
+void WINAPI CloseThreadHandle(void* handle) { CloseHandle(handle); }
+// Each thread's own handle, closed when the thread ends.
+const FiberSlot threadHandles(&CloseThreadHandle);
+}  // namespace
+
+HANDLE ThisThread() {
+  if (void* handle = threadHandles.Get()) return handle;
+  HANDLE handle = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &handle, SYNCHRONIZE, FALSE, 0))
+    return nullptr;
+  if (!threadHandles.Set(handle)) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+// What the owner and its keeper thread share; the last of the two to leave deletes it. A request goes
+// through one slot: the caller fills it once the keeper has read the one before (`read` == `asked`),
+// numbers it in `asked` and wakes the keeper; the keeper answers it under its number in `answered`.
 struct KeptMutex::Keeper {
   Keeper() {
     wake.Create(L"", FALSE, FALSE);
@@ -95,12 +123,15 @@ struct KeptMutex::Keeper {
     if (--users == 0) delete this;
   }
 
-  Event wake;                  // set by the owner: a request waits
-  Event answer;                // set by the keeper: the request is done
-  Request request = Request::End;
-  std::wstring name;           // the mutex a Take request takes
-  std::exception_ptr failure;  // what the last request threw
-  HMODULE module = nullptr;    // the keeper's reference on the module
+  Event wake;    // set by the owner: a request waits, or the owner ends
+  Event answer;  // set by the keeper: request `answered` is done
+  Request request = Request::Release;
+  std::wstring name;        // the mutex a Take request takes
+  HANDLE caller = nullptr;  // the thread that asked a Take (its ThisThread handle)
+  std::atomic<unsigned> asked{0}, read{0}, answered{0};
+  std::exception_ptr failure;  // what request `answered` threw
+  std::atomic<bool> ending{false};
+  HMODULE module = nullptr;  // the keeper's reference on the module
   std::atomic<int> users{2};
 };
 
@@ -110,29 +141,65 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
   {
     Mutex mutex;
     bool held = false;
-    for (;;) {
-      WaitForSingleObject(keeper->wake.hHandle, INFINITE);
+    // The handle stays open after a release: the next Take of the same name, the usual one, needs
+    // no new one.
+    const auto letGo = [&] {
+      if (!held) return;
+      held = false;
+      mutex.Release();
+    };
+    WaitForSingleObject(keeper->wake.hHandle, INFINITE);
+    while (!keeper->ending) {
+      const unsigned number = keeper->asked.load(std::memory_order_acquire);
+      if (number == keeper->read.load(std::memory_order_relaxed)) {  // woken with nothing new
+        WaitForSingleObject(keeper->wake.hHandle, INFINITE);
+        continue;
+      }
       const Request request = keeper->request;
+      const std::wstring name = keeper->name;
+      const HANDLE caller = keeper->caller;
+      keeper->read.store(number, std::memory_order_release);
+      bool woken = false;  // the wait below took the wake of a later request (or of the end)
       keeper->failure = nullptr;
       try {
-        if (held) {
-          held = false;
-          mutex.Release();
-          mutex.Close();
-        }
+        letGo();
         if (request == Request::Take) {
-          mutex.Create(keeper->name);
-          SetLastError(0);
-          const DWORD wait = WaitForSingleObject(mutex.hHandle, mutex.nWait);
-          if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
-            SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.", true);
-          held = true;
+          if (!mutex.hHandle || mutex.sName != name) mutex.Create(name);
+          // Beside the mutex, and before it where both come at once: a later request (only a caller
+          // that ended leaves its Take to another) and the caller's end. Either way this Take takes
+          // nothing. (A caller ended once the mutex is taken leaves it to the next request.)
+          const HANDLE waits[] = {keeper->wake.hHandle, caller ? caller : mutex.hHandle, mutex.hHandle};
+          const DWORD count = caller ? 3 : 2, taken = count - 1;
+          for (;;) {
+            SetLastError(0);
+            const DWORD wait = WaitForMultipleObjects(count, waits, FALSE, mutex.nWait);
+            if (wait == WAIT_OBJECT_0 + taken || wait == WAIT_ABANDONED_0 + taken) {
+              held = true;
+            } else if (wait == WAIT_OBJECT_0) {
+              if (!keeper->ending && keeper->asked.load(std::memory_order_acquire) == number) continue;
+              woken = true;
+              mutex.Close();
+            } else if (wait == WAIT_OBJECT_0 + 1) {
+              mutex.Close();
+            } else {
+              SCRIVO_THROW(L"", L"Объект синхроизации \"Мьютекс\" с именем \"" + mutex.sName + L"\" не захвачен.",
+                           true);
+            }
+            break;
+          }
         }
       } catch (...) {
         keeper->failure = std::current_exception();
       }
-      if (request == Request::End) break;
-      SetEvent(keeper->answer.hHandle);
+      keeper->answered.store(number, std::memory_order_release);
+      if (woken)
+        SetEvent(keeper->answer.hHandle);
+      else
+        SignalObjectAndWait(keeper->answer.hHandle, keeper->wake.hHandle, INFINITE, FALSE);
+    }
+    try {
+      letGo();
+    } catch (...) {
     }
   }
   keeper->Leave();
@@ -141,20 +208,31 @@ DWORD WINAPI KeptMutex::Keep(void* parameter) {
 
 KeptMutex::~KeptMutex() {
   if (!pKeeper) return;
-  pKeeper->request = Request::End;
+  pKeeper->ending = true;
   SetEvent(pKeeper->wake.hHandle);
   pKeeper->Leave();
 }
 
-void KeptMutex::Ask(Request request) {
-  pKeeper->request = request;
-  SetEvent(pKeeper->wake.hHandle);
-  WaitForSingleObject(pKeeper->answer.hHandle, INFINITE);
-  if (pKeeper->failure) std::rethrow_exception(pKeeper->failure);
+void KeptMutex::Ask(Request request, const std::wstring& name) {
+  Keeper& keeper = *pKeeper;
+  // A caller ended between numbering its request and the keeper's reading it: the keeper reads it
+  // first (woken again, should that caller have ended before waking it).
+  while (keeper.read.load(std::memory_order_acquire) != keeper.asked.load(std::memory_order_relaxed)) {
+    SetEvent(keeper.wake.hHandle);
+    Sleep(1);
+  }
+  keeper.request = request;
+  keeper.name = name;
+  keeper.caller = request == Request::Take ? ThisThread() : nullptr;
+  const unsigned number = keeper.asked.load(std::memory_order_relaxed) + 1;
+  keeper.asked.store(number, std::memory_order_release);
+  SignalObjectAndWait(keeper.wake.hHandle, keeper.answer.hHandle, INFINITE, FALSE);
+  while (keeper.answered.load(std::memory_order_acquire) != number)
+    WaitForSingleObject(keeper.answer.hHandle, INFINITE);
+  if (keeper.failure) std::rethrow_exception(keeper.failure);
 }
 
 void KeptMutex::Take(const std::wstring& name) {
-  Release();
   if (!pKeeper) {
     std::unique_ptr<Keeper> keeper(new Keeper);
     const std::wstring failed = L"Поток, удерживающий мьютекс \"" + name + L"\", не создан.";
@@ -173,15 +251,21 @@ void KeptMutex::Take(const std::wstring& name) {
     CloseHandle(thread);
     pKeeper = keeper.release();
   }
-  pKeeper->name = name;
-  Ask(Request::Take);
+  // Held from the ask on: should this caller be ended in the wait, the next Release lets go what the
+  // keeper may have taken. A mutex held before is let go by the keeper first.
   bHeld = true;
+  try {
+    Ask(Request::Take, name);
+  } catch (...) {
+    bHeld = false;
+    throw;
+  }
 }
 
 void KeptMutex::Release() {
   if (!bHeld) return;
   bHeld = false;
-  Ask(Request::Release);
+  Ask(Request::Release, L"");
 }
 
 }  // namespace Sync

@@ -23,7 +23,7 @@ bool Overwrite(unsigned char* at, const unsigned char* bytes, std::size_t size) 
 
 }  // namespace
 
-DllBoxes::DllBoxes() {
+DllBoxes::DllBoxes(DWORD upMs) : upMs_(upMs) {
   DllBoxes* none = nullptr;
   if (!current.compare_exchange_strong(none, this)) {
     ADD_FAILURE() << "another DllBoxes records the boxes";
@@ -54,8 +54,10 @@ DllBoxes::~DllBoxes() {
 }
 
 int WINAPI DllBoxes::Recorder(HWND, const wchar_t* text, const wchar_t* caption, UINT type, WORD, DWORD timeoutMs) {
-  if (DllBoxes* boxes = current.load())
+  if (DllBoxes* boxes = current.load()) {
     boxes->Record(Box{text ? text : L"", caption ? caption : L"", type, timeoutMs});
+    Sleep(boxes->upMs_);
+  }
   return IDOK;
 }
 

@@ -15,13 +15,16 @@ namespace TestSupport {
 
 class DllBoxes : public BoxList {
  public:
-  DllBoxes();   // patches the function (one DllBoxes at a time)
+  // Patches the function (one DllBoxes at a time). Each box stays up `upMs` after it is recorded, as
+  // one that waits for the user, before its call returns.
+  explicit DllBoxes(DWORD upMs = 0);
   ~DllBoxes();  // puts its first instructions back
 
  private:
   static int WINAPI Recorder(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type, WORD language,
                              DWORD timeoutMs);
 
+  const DWORD upMs_;
   unsigned char* target_ = nullptr;
   unsigned char saved_[12] = {};
 };
