@@ -292,3 +292,50 @@ TEST(DllCloseInPlace, UnderWineAndTheUmask027TheGroupGainsNothing) {
   }
   EXPECT_EQ(Unix(t, L"stat -c '%n %a'" + names), after);
 }
+
+// Wine gives a new file's group the owner's bits and everyone's, and only the wineserver's umask narrows
+// them. Under the umask 002, as systems with a private group for each user set it, nothing does: the
+// new file's group gets the owner's bits, as every new file there does (the umask 027 test above
+// starts its wineserver the same way). Under 077 the group and others keep nothing, except where the
+// owner has no bit that others lack and the file keeps its mode.
+TEST(DllCloseInPlace, UnderWineTheUmaskAloneNarrowsTheGroupsBits) {
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
+  struct Row {
+    const wchar_t* before;
+    const char* after;  // as stat prints it
+  };
+  struct Umask {
+    const wchar_t* umask;
+    std::vector<Row> rows;
+  };
+  const Umask umasks[] = {
+      {L"002",
+       {{L"600", "660"}, {L"640", "660"}, {L"644", "664"}, {L"660", "660"}, {L"664", "664"}, {L"666", "666"},
+        {L"755", "664"}}},
+      {L"077",
+       {{L"600", "600"}, {L"640", "600"}, {L"644", "600"}, {L"660", "600"}, {L"664", "600"}, {L"666", "666"},
+        {L"755", "600"}}},
+  };
+  for (const Umask& u : umasks) {
+    SCOPED_TRACE(Utf8(u.umask));
+    Terminal t(L"terminal64.exe", L"MQL5");
+    std::vector<std::wstring> steps;
+    std::wstring names;
+    std::string expected;
+    for (const Row& row : u.rows) {
+      const std::wstring name = std::wstring(L"d") + row.before + L".ini";
+      WriteBytes(t.files + name, Wide(L"k=1\r\n"));
+      Unix(t, std::wstring(L"chmod ") + row.before + L" MQL5/Files/" + name);
+      steps.insert(steps.end(), {L"OpenW|" + name + L"|[]|1", L"SetKeyStringW|k|2", L"Close"});
+      names += L" MQL5/Files/" + name;
+      expected += "MQL5/Files/" + Utf8(name) + " " + row.after + "\n";
+    }
+    int code = 0;
+    const std::string out = TestSupport::RunUnderOwnWineserver(t, u.umask, L"", steps, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    for (const Row& row : u.rows)
+      EXPECT_EQ(ReadBytes(t.files + L"d" + row.before + L".ini"), Wide(L"k=2\r\n")) << Utf8(row.before);
+    EXPECT_EQ(Unix(t, L"stat -c '%n %a'" + names), expected);
+  }
+}
