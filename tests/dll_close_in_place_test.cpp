@@ -295,9 +295,9 @@ TEST(DllCloseInPlace, UnderWineAndTheUmask027TheGroupGainsNothing) {
 
 // Wine gives a new file's group the owner's bits and everyone's, and only the wineserver's umask narrows
 // them. Under the umask 002, as systems with a private group for each user set it, nothing does: the
-// new file's group gets the owner's bits, as every new file there does (the umask 027 test above
-// starts its wineserver the same way). Under 077 the group and others keep nothing, except where the
-// owner has no bit that others lack and the file keeps its mode.
+// new file's group gets the owner's bits, as every new file there does. Under 022 and 027 the group gains
+// no bit that the owner has and others lack; under 077 the group and others keep nothing, except where
+// the owner has no bit that others lack and the file keeps its mode.
 TEST(DllCloseInPlace, UnderWineTheUmaskAloneNarrowsTheGroupsBits) {
   if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
   struct Row {
@@ -312,6 +312,12 @@ TEST(DllCloseInPlace, UnderWineTheUmaskAloneNarrowsTheGroupsBits) {
       {L"002",
        {{L"600", "660"}, {L"640", "660"}, {L"644", "664"}, {L"660", "660"}, {L"664", "664"}, {L"666", "666"},
         {L"755", "664"}}},
+      {L"022",
+       {{L"600", "640"}, {L"640", "640"}, {L"644", "644"}, {L"660", "640"}, {L"664", "644"}, {L"666", "666"},
+        {L"755", "644"}}},
+      {L"027",
+       {{L"600", "640"}, {L"640", "640"}, {L"644", "640"}, {L"660", "640"}, {L"664", "640"}, {L"666", "666"},
+        {L"755", "640"}}},
       {L"077",
        {{L"600", "600"}, {L"640", "600"}, {L"644", "600"}, {L"660", "600"}, {L"664", "600"}, {L"666", "666"},
         {L"755", "600"}}},
