@@ -241,7 +241,11 @@ NewFile::NewFile(const SavePaths& paths, DWORD access, SECURITY_ATTRIBUTES* secu
         continue;
       }
       if (Mark(handle)) {
-        if (id_.Of(handle) && Named()) {
+        // Another Close removes a file under a new file's name only once it has taken its mark: one
+        // that removed this file before this mark leaves it without a name.
+        FILE_STANDARD_INFO info;
+        if (GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof(info)) && info.NumberOfLinks > 0 &&
+            !info.DeletePending && id_.Of(handle)) {
           error = 0;
           return;
         }

@@ -50,7 +50,8 @@ struct FileId {
 // byte far past any data, which binds the processes of every Wine prefix too (sharing binds only those
 // of one wineserver) and goes with the handle, or with its process when that ends. A file found under a
 // slot's name whose mark can be taken is what an ended Close left: it is removed and the slot taken;
-// one held or marked is another Close's, and the next slot is tried.
+// one held or marked is another Close's, and the next slot is tried, as it is where this file has no
+// name left once marked (another Close removed it as a leftover before the mark).
 class NewFile {
  public:
   // Creates the new file with these rights, security and attributes in the first free slot.
