@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -300,27 +301,16 @@ TEST(DllCloseInPlace, UnderWineAndTheUmask027TheGroupGainsNothing) {
 // the owner has no bit that others lack and the file keeps its mode.
 TEST(DllCloseInPlace, UnderWineTheUmaskAloneNarrowsTheGroupsBits) {
   if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
-  struct Row {
-    const wchar_t* before;
-    const char* after;  // as stat prints it
-  };
+  const wchar_t* const modes[] = {L"600", L"640", L"644", L"660", L"664", L"666", L"755"};
   struct Umask {
     const wchar_t* umask;
-    std::vector<Row> rows;
+    const char* after[std::size(modes)];  // for each mode, as stat prints it
   };
   const Umask umasks[] = {
-      {L"002",
-       {{L"600", "660"}, {L"640", "660"}, {L"644", "664"}, {L"660", "660"}, {L"664", "664"}, {L"666", "666"},
-        {L"755", "664"}}},
-      {L"022",
-       {{L"600", "640"}, {L"640", "640"}, {L"644", "644"}, {L"660", "640"}, {L"664", "644"}, {L"666", "666"},
-        {L"755", "644"}}},
-      {L"027",
-       {{L"600", "640"}, {L"640", "640"}, {L"644", "640"}, {L"660", "640"}, {L"664", "640"}, {L"666", "666"},
-        {L"755", "640"}}},
-      {L"077",
-       {{L"600", "600"}, {L"640", "600"}, {L"644", "600"}, {L"660", "600"}, {L"664", "600"}, {L"666", "666"},
-        {L"755", "600"}}},
+      {L"002", {"660", "660", "664", "660", "664", "666", "664"}},
+      {L"022", {"640", "640", "644", "640", "644", "666", "644"}},
+      {L"027", {"640", "640", "640", "640", "640", "666", "640"}},
+      {L"077", {"600", "600", "600", "600", "600", "666", "600"}},
   };
   for (const Umask& u : umasks) {
     SCOPED_TRACE(Utf8(u.umask));
@@ -328,20 +318,20 @@ TEST(DllCloseInPlace, UnderWineTheUmaskAloneNarrowsTheGroupsBits) {
     std::vector<std::wstring> steps;
     std::wstring names;
     std::string expected;
-    for (const Row& row : u.rows) {
-      const std::wstring name = std::wstring(L"d") + row.before + L".ini";
+    for (size_t i = 0; i < std::size(modes); ++i) {
+      const std::wstring name = std::wstring(L"d") + modes[i] + L".ini";
       WriteBytes(t.files + name, Wide(L"k=1\r\n"));
-      Unix(t, std::wstring(L"chmod ") + row.before + L" MQL5/Files/" + name);
+      Unix(t, std::wstring(L"chmod ") + modes[i] + L" MQL5/Files/" + name);
       steps.insert(steps.end(), {L"OpenW|" + name + L"|[]|1", L"SetKeyStringW|k|2", L"Close"});
       names += L" MQL5/Files/" + name;
-      expected += "MQL5/Files/" + Utf8(name) + " " + row.after + "\n";
+      expected += "MQL5/Files/" + Utf8(name) + " " + u.after[i] + "\n";
     }
     int code = 0;
     const std::string out = TestSupport::RunUnderOwnWineserver(t, u.umask, L"", steps, &code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("Box="), std::string::npos) << out;
-    for (const Row& row : u.rows)
-      EXPECT_EQ(ReadBytes(t.files + L"d" + row.before + L".ini"), Wide(L"k=2\r\n")) << Utf8(row.before);
+    for (const wchar_t* mode : modes)
+      EXPECT_EQ(ReadBytes(t.files + L"d" + mode + L".ini"), Wide(L"k=2\r\n")) << Utf8(mode);
     EXPECT_EQ(Unix(t, L"stat -c '%n %a'" + names), expected);
   }
 }
