@@ -72,14 +72,14 @@ std::string RunUnderOwnWineserver(const Terminal& t, const std::wstring& umask, 
   arguments.insert(arguments.end(), steps.begin(), steps.end());
   // The host writes into a pipe, no file that the limit binds; the prefix's services, which keep the
   // output they start with, start first with none.
-  const std::wstring server = L"WINEPREFIX=\"$p\" wineserver";
+  const std::wstring prefix = L"WINEPREFIX=\"$p\" ", run = limit.empty() ? prefix : limit + L"; " + prefix;
   const std::string out = Unix(
       t,
       L"p=$(mktemp -d) && ln -s \"$WINEPREFIX\"/dosdevices \"$WINEPREFIX\"/drive_c \"$p\" && "
-      L"cp \"$WINEPREFIX\"/*.reg \"$WINEPREFIX\"/.update-timestamp \"$p\" && (umask " + umask + L"; " + server +
-          L" -p) && WINEPREFIX=\"$p\" wine \"$1\" \"$2\" </dev/null >/dev/null 2>&1 && { (" +
-          (limit.empty() ? limit : limit + L"; ") + L"WINEPREFIX=\"$p\" wine \"$@\" 2>&1; echo \"exit=$?\") | cat; }; " +
-          server + L" -k; " + server + L" -w; rm -rf \"$p\"",
+      L"cp \"$WINEPREFIX\"/*.reg \"$WINEPREFIX\"/.update-timestamp \"$p\" && (umask " + umask + L"; " + prefix +
+          L"wineserver -p) && " + prefix + L"wine \"$1\" \"$2\" </dev/null >/dev/null 2>&1 && { (" + run +
+          L"wine \"$@\" 2>&1; echo \"exit=$?\") | cat; }; " + prefix + L"wineserver -k; " + prefix +
+          L"wineserver -w; rm -rf \"$p\"",
       arguments);
   const size_t at = out.rfind("exit=");
   *exitCode = at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 5);
