@@ -461,8 +461,8 @@ TEST(DllClose, AFileOfALongNameIsSaved) {
 }
 
 // The new file's name is the same at each Close of a file: what an ended Close left under it goes with
-// the next Close, changed or not. Where no file of that name can be made (a folder holds the name,
-// another program holds a file of that name open), Close writes the file in place.
+// the next Close, changed or not. Where a folder holds the name, Close writes the file in place; where
+// another program holds a file of that name open, Close makes its new file under the next name.
 TEST(DllClose, TheNextCloseFindsTheNewFileByItsName) {
   struct Row {
     const char* what;
@@ -856,8 +856,8 @@ TEST(DllClose, CloseReplacesOnlyAPathThatNamesTheOpenFile) {
 
 // Two terminals reach one file by two names (a link in each one's files folder, or a link and the
 // file's own path), so their Closes wait on no common lock. While one Close holds its finished new
-// file before the rename, the other's Close finds the new file's name taken and writes in place; the
-// first then puts its text in place. Neither reports a failure, the last save is the file's, and
+// file before the rename, the other's Close finds the new file's name taken and saves through a new
+// file of the next name; the first then puts its text in place. Neither reports a failure, the last save is the file's, and
 // nothing is left beside it.
 TEST(DllClose, TwoNamesOfOneFileShareNoNewFile) {
   if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the links are Unix ones";
