@@ -62,30 +62,6 @@ std::wstring LongForm(const std::wstring& path) {
   return L"\\\\?\\" + full;
 }
 
-// Where a file is: its index on its volume, and the volume's serial number. The index is a cheap query
-// (FileInternalInformation); under Wine the serial costs about a millisecond a query and is left out:
-// there a path names the file only where its last name holds it (HeldByLastName), which puts it on the
-// file's own volume.
-struct FileId {
-  LONGLONG index = 0;
-  DWORD volume = 0;
-  bool Of(HANDLE handle) {
-    using Query = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
-    static const auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
-    IO_STATUS_BLOCK status;
-    LARGE_INTEGER number;
-    if (!query || query(handle, &status, &number, sizeof(number), FileInternalInformation) != 0) return false;
-    index = number.QuadPart;
-    if (Utils::FileHdd::UnderWine()) return true;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info)) return false;
-    volume = info.dwVolumeSerialNumber;
-    return true;
-  }
-  bool operator==(const FileId& other) const { return index == other.index && volume == other.volume; }
-};
-
 // Whether the file open on `handle` by `path` is the one that the last name of `path` holds in its
 // folder: the file's final path is that name in the folder's final path.
 bool HeldByLastName(HANDLE handle, const std::wstring& path) {
@@ -102,19 +78,28 @@ bool HeldByLastName(HANDLE handle, const std::wstring& path) {
                               static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
 }
 
+// The file of a path, opened with no access rights and as itself where it is a link; invalid when none.
+// `same`: whether it is the file of `id`.
+HANDLE OpenAsId(const std::wstring& path, const FileId& id, bool* same) {
+  *same = false;
+  if (path.empty()) return INVALID_HANDLE_VALUE;
+  HANDLE handle = OpenBare(path, true);
+  FileId found;
+  *same = handle != INVALID_HANDLE_VALUE && found.Of(handle) && found == id;
+  return handle;
+}
+
 // Whether a path names the file of `id` by a last name that is no link (a reparse point that stands for
 // another name, as a symbolic link or a junction): a rename there replaces that very file. Wine opens
 // the target of a Unix symbolic link even as a link and reports no link: there the last name must hold
 // the file itself (HeldByLastName).
 bool NamesFile(const std::wstring& path, const FileId& id) {
-  if (path.empty()) return false;
-  HANDLE handle = OpenBare(path, true);
+  bool same = false;
+  HANDLE handle = OpenAsId(path, id, &same);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  FileId found;
   FILE_ATTRIBUTE_TAG_INFO tag;
   const bool names =
-      found.Of(handle) && found == id &&
-      GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) &&
+      same && GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) &&
       !((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag.ReparseTag)) &&
       (!Utils::FileHdd::UnderWine() || HeldByLastName(handle, path));
   CloseHandle(handle);
@@ -132,21 +117,89 @@ std::wstring NameOf(HANDLE handle, const std::wstring& given) {
   return L"";
 }
 
+// Removes a file through its own handle (opened with DELETE access) and closes it.
+void Discard(HANDLE handle) {
+  FILE_DISPOSITION_INFO gone = {TRUE};
+  SetFileInformationByHandle(handle, FileDispositionInfo, &gone, sizeof(gone));
+  CloseHandle(handle);
+}
+
+// Marks the file open on `handle` as written by a live Close: a lock of its byte 2^62, which no read or
+// write of the file meets. Under Wine it is a Unix lock as well, which binds the other wineservers.
+bool Mark(HANDLE handle) {
+  OVERLAPPED at = {};
+  at.OffsetHigh = 0x40000000;
+  return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != FALSE;
+}
+
+// What a new file's name holds once a file found there is looked at: nothing (now), a file another
+// Close (or another program) holds or marks, or something else (a folder, a file this process may not
+// open; the system's error is the last error).
+enum class Found { kNothing, kLive, kOther };
+
+// Removes the file of a new file's name where a Close ended part-way left it: where it can be held
+// unshared and marked, through that very handle. A link there is removed as itself.
+Found RemoveIfLeft(const std::wstring& path) {
+  HANDLE left = CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  DWORD error = GetLastError();
+  if (left == INVALID_HANDLE_VALUE)
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Found::kNothing
+           : error == ERROR_SHARING_VIOLATION                          ? Found::kLive
+                                                                       : Found::kOther;
+  if (Mark(left)) {
+    Discard(left);
+    return Found::kNothing;
+  }
+  error = GetLastError();
+  CloseHandle(left);
+  SetLastError(error);
+  return error == ERROR_LOCK_VIOLATION ? Found::kLive : Found::kOther;
+}
+
+// Renames the file open on `handle` (with DELETE access) to `to`, over a file found there.
+bool Rename(HANDLE handle, const std::wstring& to) {
+  const size_t size = sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t);  // with a closing NUL
+  std::vector<char> buffer(size, 0);
+  FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, to.c_str(), info->FileNameLength);
+  return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(size));
+}
+
 }  // namespace
 
-std::wstring NewFileName(const std::wstring& name) {
+bool FileId::Of(HANDLE handle) {
+  using Query = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+  static const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+  IO_STATUS_BLOCK status;
+  LARGE_INTEGER number;
+  if (!query || query(handle, &status, &number, sizeof(number), FileInternalInformation) != 0) return false;
+  index = number.QuadPart;
+  if (Utils::FileHdd::UnderWine()) return true;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  volume = info.dwVolumeSerialNumber;
+  return true;
+}
+
+std::wstring NewFileName(const std::wstring& name, int slot) {
   Utils::Smart::Pointer<Utils::Hash::CRC64_ECMA> crc = Utils::Smart::Pointer<Utils::Hash::CRC64_ECMA>::Instance();
   std::wstring hash = crc.pObject->EvaluateHexW<std::wstring>(name);
   hash.insert(0, 16 - hash.size(), L'0');
-  return L"~" + hash + kSaveEnding;
+  return L"~" + hash + (slot ? L"." + std::to_wstring(slot) : L"") + kSaveEnding;
 }
 
 SavePaths::SavePaths(HANDLE handle, const std::wstring& opened) {
   FILE_STANDARD_INFO info;
   if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof(info))) return;
   links = info.NumberOfLinks;
+  named = links > 0 && !info.DeletePending;
   const std::wstring given = LongForm(opened);
-  if (links > 0 && !info.DeletePending) {
+  if (named) {
     target = NameOf(handle, given);
   } else {
     HANDLE now = OpenBare(given, false);
@@ -157,34 +210,94 @@ SavePaths::SavePaths(HANDLE handle, const std::wstring& opened) {
       CloseHandle(now);
     }
   }
-  if (target.empty()) return;
+}
+
+std::wstring SavePaths::NewFilePath(int slot) const {
+  if (target.empty()) return L"";
   const size_t cut = target.rfind(L'\\') + 1;
-  temp = target.substr(0, cut) + NewFileName(target.substr(cut));
+  return target.substr(0, cut) + NewFileName(target.substr(cut), slot);
 }
 
 void SavePaths::RemoveLeftovers(const std::wstring& opened) const {
-  for (const std::wstring& path : {temp, opened + kSaveEnding}) {
-    if (path.empty()) continue;
-    HANDLE left = CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (left != INVALID_HANDLE_VALUE) CloseHandle(left);
+  for (int slot = 0; slot < kNewFileSlots && !target.empty(); ++slot) RemoveIfLeft(NewFilePath(slot));
+  RemoveIfLeft(opened + kSaveEnding);
+}
+
+NewFile::NewFile(const SavePaths& paths, DWORD access, SECURITY_ATTRIBUTES* security, DWORD attributes) {
+  for (int slot = 0; slot < kNewFileSlots; ++slot) {
+    path = paths.NewFilePath(slot);
+    // A second try only after a leftover was removed from the name.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      handle = CreateFileW(path.c_str(), access, 0, security, CREATE_NEW, attributes, nullptr);
+      if (handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return;
+        const Found found = RemoveIfLeft(path);
+        if (found == Found::kLive) break;
+        if (found == Found::kOther) {
+          error = GetLastError();
+          return;
+        }
+        continue;
+      }
+      if (Mark(handle)) {
+        // Another Close removes a file under a new file's name only once it has taken its mark: one
+        // that removed this file before this mark leaves it without a name.
+        FILE_STANDARD_INFO info;
+        if (GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof(info)) && info.NumberOfLinks > 0 &&
+            !info.DeletePending && id_.Of(handle)) {
+          error = 0;
+          return;
+        }
+      } else if (GetLastError() != ERROR_LOCK_VIOLATION) {
+        error = GetLastError();  // no locks on this file system: no mark
+        Discard();
+        return;
+      }
+      // Another Close took this file for an ended one's and removes it; its name may be that Close's
+      // own new file by now, so it is left as it is.
+      CloseHandle(handle);
+      handle = INVALID_HANDLE_VALUE;
+      break;
+    }
   }
+  taken = true;
+  path = paths.NewFilePath(0);
 }
 
-void Discard(HANDLE handle) {
-  FILE_DISPOSITION_INFO gone = {TRUE};
-  SetFileInformationByHandle(handle, FileDispositionInfo, &gone, sizeof(gone));
+NewFile::~NewFile() {
+  if (Made()) CloseHandle(handle);
+}
+
+bool NewFile::Named() const {
+  bool same = false;
+  HANDLE found = OpenAsId(path, id_, &same);
+  if (found != INVALID_HANDLE_VALUE) CloseHandle(found);
+  return same;
+}
+
+void NewFile::Discard() {
+  MT::Discard(handle);
+  handle = INVALID_HANDLE_VALUE;
+}
+
+bool NewFile::RenameOver(const std::wstring& target) {
+  if (!Rename(handle, target)) return false;
   CloseHandle(handle);
+  handle = INVALID_HANDLE_VALUE;
+  return true;
 }
 
-bool RenameOver(HANDLE handle, const std::wstring& to) {
-  const size_t size = sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t);  // with a closing NUL
-  std::vector<char> buffer(size, 0);
-  FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = TRUE;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
-  std::memcpy(info->FileName, to.c_str(), info->FileNameLength);
-  return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(size));
+bool MakeFolders(const std::wstring& path) {
+  std::vector<std::wstring> missing;  // deepest first
+  for (size_t cut = path.rfind(L'\\'); cut != std::wstring::npos && cut > 0; cut = path.rfind(L'\\', cut - 1)) {
+    const std::wstring folder = path.substr(0, cut);
+    if (!Utils::FileHdd::Missing(folder)) break;
+    missing.push_back(folder);
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
+    if (!CreateDirectoryW(folder->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  return true;
 }
 
 }  // namespace MT

@@ -232,12 +232,20 @@ void Tavrin::Load(const std::wstring& tags, const int flag, Boxes& boxes) {
 void Tavrin::Save(const SavedBytes& bytes) {
   const std::wstring path = file.GetPath();
   const SavePaths paths(file.hFile, path);
-  const std::wstring& temp = paths.temp;
-  // A file that a Close ended part-way left goes first: written over, it would keep its attributes.
-  paths.RemoveLeftovers(path);
   // A file with more names than one is written in place, so that each name reads the new text; so is
-  // one that no path is known to name.
-  if (temp.empty() || paths.links > 1) return WriteInPlace(file, bytes);
+  // one that no path is known to name. A file that lost its name never is: its text would be nowhere.
+  if (paths.named && (paths.target.empty() || paths.links > 1)) {
+    WriteInPlace(file, bytes);
+    return paths.RemoveLeftovers(path);
+  }
+  const auto lostName = [&](const std::wstring& why) {
+    return L"Файл документа потерял имя: другая программа удалила его или поставила на его место другой "
+           L"файл. Документ записывается по пути открытия:\r\n\"" +
+           (paths.target.empty() ? path : paths.target) + L"\"\r\n" + why;
+  };
+  if (paths.target.empty())
+    throw FailedClose(SCRIVO_REPORT(L"", lostName(L"Этот путь ведёт не к файлу, который можно заменить."), false),
+                      FileLeft::kUnchanged, path);
   FILE_BASIC_INFO info;
   SetLastError(0);
   if (!GetFileInformationByHandleEx(file.hFile, FileBasicInfo, &info, sizeof(info)))
@@ -253,19 +261,40 @@ void Tavrin::Save(const SavedBytes& bytes) {
                             L"открытым:\r\n\"" + path + L"\"",
                             true);
   const DWORD attributes = info.FileAttributes & kKeptAttributes;
-  // The new file is held without sharing from here to its rename, which goes through this handle: no
-  // other Close (another name of the file may lead it here) removes, writes or renames it meanwhile.
-  // Where another holds that name, this Close writes in place.
+  // The folders of a path whose file lost its name may be gone too: made again, as Open makes them.
   SetLastError(0);
-  HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | permissions.Access(), 0,
-                              permissions.AtCreation(), CREATE_ALWAYS,
-                              attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return WriteInPlace(file, bytes);
+  if (!paths.named && !MakeFolders(paths.target)) {
+    const std::wstring folder = paths.target.substr(0, paths.target.rfind(L'\\'));
+    throw FailedClose(SCRIVO_REPORT(L"", lostName(L"Для файла не создан каталог:\r\n\"" + folder + L"\""), true),
+                      FileLeft::kUnchanged, path);
+  }
+  // The new file is held without sharing and marked from here to its rename, which goes through this
+  // handle: no other Close removes, writes or renames it meanwhile. Where every name it may take is
+  // another Close's, the file is left as it is; where none can be made for another reason, a file that
+  // has a name is written in place.
+  NewFile fresh(paths, GENERIC_WRITE | DELETE | permissions.Access(), permissions.AtCreation(),
+                attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+  if (!fresh.Made()) {
+    if (paths.named && !fresh.taken) {
+      WriteInPlace(file, bytes);
+      return paths.RemoveLeftovers(path);
+    }
+    const std::wstring why =
+        std::wstring(paths.named ? L"Рядом с файлом" : L"Рядом с этим путём") + L" не создан новый файл" +
+        (fresh.taken ? L": все его имена заняты файлами, которые пишут другие закрытия INI-файла или держат "
+                       L"открытыми другие программы:"
+                     : L":") +
+        L"\r\n\"" + fresh.path + L"\"";
+    SetLastError(fresh.error);
+    throw FailedClose(SCRIVO_REPORT(L"", paths.named ? why : lostName(why), !fresh.taken), FileLeft::kUnchanged,
+                      path);
+  }
+  const std::wstring& temp = fresh.path;
   const std::wstring unchanged = L"Файл не изменён и остаётся открытым:\r\n\"" + path + L"\"";
   SetLastError(0);
-  if (!permissions.GiveTo(handle)) {
+  if (!permissions.GiveTo(fresh.handle)) {
     const DWORD error = GetLastError();
-    Discard(handle);
+    fresh.Discard();
     Utils::Error::ThrowKept(error, SCRIVO_PLACE(L""),
                             L"Документ не записан: временному файлу\r\n\"" + temp +
                                 L"\"\r\nне переданы права доступа файла. " + unchanged,
@@ -274,28 +303,27 @@ void Tavrin::Save(const SavedBytes& bytes) {
   try {
     Utils::FileHdd out;  // bound to the handle alone: its reports name the new file
     out.sPath = temp;
-    out.hFile = handle;
+    out.hFile = fresh.handle;
     out.bClose = false;
     bytes.Each([&](const void* data, size_t n) { out._Write(out.hFile, data, n); });
     out.Flush(out.hFile);
   } catch (const std::wstring& report) {
-    Discard(handle);
+    fresh.Discard();
     throw report + L"\r\nДокумент не записан: временный файл не записан и удалён. " + unchanged;
   }
   // A file open without delete sharing cannot be replaced: the document's own handle goes first.
   try {
     CloseFile();
   } catch (const std::wstring&) {
-    Discard(handle);
+    fresh.Discard();
     throw;
   }
+  // Under Wine the rename moves whatever the new file's name holds: only this Close's own new file.
+  const bool named = fresh.Named();
   SetLastError(0);
-  if (RenameOver(handle, paths.target)) {
-    CloseHandle(handle);
-    return;
-  }
-  const DWORD error = GetLastError();
-  Discard(handle);
+  if (named && fresh.RenameOver(paths.target)) return paths.RemoveLeftovers(path);
+  const DWORD error = named ? GetLastError() : 0;
+  if (named) fresh.Discard();  // else the name may be another's: the file is left to the next Close
   bool reopened = true;
   try {
     file.Create(OPEN_EXISTING);
@@ -303,12 +331,15 @@ void Tavrin::Save(const SavedBytes& bytes) {
     reopened = false;  // the next Close opens it
   }
   Utils::Error::ThrowKept(error, SCRIVO_PLACE(L""),
-                          std::wstring(L"Документ не записан: файл не заменён записанным рядом временным файлом. ") +
+                          std::wstring(L"Документ не записан: файл не заменён записанным рядом временным файлом") +
+                              (named ? L". "
+                                     : L": имя временного файла ведёт уже к другому файлу (его заменила другая "
+                                       L"программа):\r\n\"" + temp + L"\"\r\n") +
                               (reopened ? L"Файл не изменён и остаётся открытым:"
                                         : L"Файл не изменён, но не открыт снова; документ остаётся открытым, и "
                                           L"следующее закрытие INI-файла откроет файл и запишет документ:") +
                               L"\r\n\"" + path + L"\"",
-                          true);
+                          named);
 }
 
 void Tavrin::Close() {

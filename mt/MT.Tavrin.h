@@ -123,14 +123,15 @@ class Tavrin : public Utils::Tavrin {
   static void ReportDropped(const std::wstring& path, Boxes& boxes);
   // Reads the opened file and hands its text to the engine, whose warnings go into `boxes`.
   void Load(const std::wstring& tags, const int flag, Boxes& boxes);
-  // Writes the bytes into a new file (NewFileName, created with the file's attributes) beside the path
-  // that names the open file (checked to reach that very file by a last name that is no link; for a
-  // file that lost its name, the path Open was given), flushed to disk, closes the open file and renames
-  // the new one over that path in one step. The new file is held without sharing until its rename,
-  // which goes through its own handle. A failure on the way leaves the file as it was, open again where
-  // it can be opened (else the next Close opens it). Writes over the open file instead where it has
-  // more than one name, where no path is known to name it or where no new file can be made beside it
-  // (another Close holds that name).
+  // Writes the bytes into a new file (NewFile: a name of its own beside the target, created with the
+  // file's attributes) beside the path that names the open file (checked to reach that very file by a
+  // last name that is no link; for a file that lost its name, the path Open was given, its folders made
+  // again), flushed to disk, closes the open file and renames the new one over that path in one step,
+  // once its name is checked to still hold it. The new file is held without sharing and marked until
+  // its rename, which goes through its own handle. A failure on the way leaves the file as it was, open
+  // again where it can be opened (else the next Close opens it). Writes over the open file instead where
+  // it has more than one name, where no path is known to name it or where no new file can be made beside
+  // it; never over a file that lost its name, and never where other Closes hold every new file's name.
   void Save(const SavedBytes& bytes);
 
   int nCoding = -1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -291,4 +292,46 @@ TEST(DllCloseInPlace, UnderWineAndTheUmask027TheGroupGainsNothing) {
     after += "MQL5/Files/d" + Utf8(row.before) + ".ini " + row.after + "\n";
   }
   EXPECT_EQ(Unix(t, L"stat -c '%n %a'" + names), after);
+}
+
+// Wine gives a new file's group the owner's bits and everyone's, and only the wineserver's umask narrows
+// them. Under the umask 002, as systems with a private group for each user set it, nothing does: the
+// new file's group gets the owner's bits, as every new file there does. Under 022 and 027 the group gains
+// no bit that the owner has and others lack; under 077 the group and others keep nothing, except where
+// the owner has no bit that others lack and the file keeps its mode.
+TEST(DllCloseInPlace, UnderWineTheUmaskAloneNarrowsTheGroupsBits) {
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "a file has a Unix mode under Wine";
+  const wchar_t* const modes[] = {L"600", L"640", L"644", L"660", L"664", L"666", L"755"};
+  struct Umask {
+    const wchar_t* umask;
+    const char* after[std::size(modes)];  // for each mode, as stat prints it
+  };
+  const Umask umasks[] = {
+      {L"002", {"660", "660", "664", "660", "664", "666", "664"}},
+      {L"022", {"640", "640", "644", "640", "644", "666", "644"}},
+      {L"027", {"640", "640", "640", "640", "640", "666", "640"}},
+      {L"077", {"600", "600", "600", "600", "600", "666", "600"}},
+  };
+  for (const Umask& u : umasks) {
+    SCOPED_TRACE(Utf8(u.umask));
+    Terminal t(L"terminal64.exe", L"MQL5");
+    std::vector<std::wstring> steps;
+    std::wstring names;
+    std::string expected;
+    for (size_t i = 0; i < std::size(modes); ++i) {
+      const std::wstring name = std::wstring(L"d") + modes[i] + L".ini";
+      WriteBytes(t.files + name, Wide(L"k=1\r\n"));
+      Unix(t, std::wstring(L"chmod ") + modes[i] + L" MQL5/Files/" + name);
+      steps.insert(steps.end(), {L"OpenW|" + name + L"|[]|1", L"SetKeyStringW|k|2", L"Close"});
+      names += L" MQL5/Files/" + name;
+      expected += "MQL5/Files/" + Utf8(name) + " " + u.after[i] + "\n";
+    }
+    int code = 0;
+    const std::string out = TestSupport::RunUnderOwnWineserver(t, u.umask, L"", steps, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    for (const wchar_t* mode : modes)
+      EXPECT_EQ(ReadBytes(t.files + L"d" + mode + L".ini"), Wide(L"k=2\r\n")) << Utf8(mode);
+    EXPECT_EQ(Unix(t, L"stat -c '%n %a'" + names), expected);
+  }
 }

@@ -461,8 +461,8 @@ TEST(DllClose, AFileOfALongNameIsSaved) {
 }
 
 // The new file's name is the same at each Close of a file: what an ended Close left under it goes with
-// the next Close, changed or not. Where no file of that name can be made (a folder holds the name,
-// another program holds a file of that name open), Close writes the file in place.
+// the next Close, changed or not. Where a folder holds the name, Close writes the file in place; where
+// another program holds a file of that name open, Close makes its new file under the next name.
 TEST(DllClose, TheNextCloseFindsTheNewFileByItsName) {
   struct Row {
     const char* what;
@@ -673,6 +673,137 @@ TEST(DllClose, AFileThatLostItsNameIsSavedAtThePathItWasOpenedBy) {
     }
 }
 
+namespace {
+
+// The bytes of the file open on `handle`, from its start.
+std::string BytesOf(HANDLE handle) {
+  LARGE_INTEGER size{}, start{};
+  if (!GetFileSizeEx(handle, &size) || !SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) return "?";
+  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD got = 0;
+  if (!bytes.empty() && (!ReadFile(handle, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+                         got != bytes.size()))
+    return "?";
+  return bytes;
+}
+
+// The paths of every name a new file of Close's may take beside the file of `path`.
+std::vector<std::wstring> NewFilePaths(const std::wstring& path) {
+  const size_t cut = path.rfind(L'\\') + 1;
+  std::vector<std::wstring> paths;
+  for (int slot = 0; slot < MT::kNewFileSlots; ++slot)
+    paths.push_back(path.substr(0, cut) + MT::NewFileName(path.substr(cut), slot));
+  return paths;
+}
+
+}  // namespace
+
+// Close never writes into a file that lost its name (Unix programs, which no sharing mode binds, remove
+// it here, or its folder): its text would be nowhere. It saves the document at the path Open was given,
+// its folders made again. Where no new file can be made there (a folder holds each new file's name, or
+// other programs hold files of those names), Close reports that the document was not written and keeps
+// it open, as it does for a file that kept its name when every new file's name is held; a later Close
+// saves. A file renamed to a backup name, as editors save, is the file that was opened: it gets the
+// document (under Wine in place), and the file now at the old name is left alone.
+TEST(DllClose, CloseWritesNoFileWithoutANameAndNoFileBesideAHeldNewFile) {
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "Unix programs remove the open file";
+  enum Block { kNone, kFolders, kHeld };
+  struct Row {
+    const char* what;
+    std::wstring name;       // opened, in the files folder
+    const wchar_t* command;  // run while the document is open; $1: the file, from the terminal's folder
+    Block block;             // what holds every new file's name while Close runs
+    const wchar_t* renamed;  // the opened file's name after the command; null: none
+  };
+  const Row rows[] = {
+      {"its folder removed", L"sub\\s.ini", L"rm -r \"$(dirname \"$1\")\"", kNone, nullptr},
+      {"removed, a folder at each new file's name", L"b.ini", L"rm \"$1\"", kFolders, nullptr},
+      {"removed, other programs hold each new file's name", L"b.ini", L"rm \"$1\"", kHeld, nullptr},
+      {"kept its name, other programs hold each new file's name", L"b.ini", L"true", kHeld, L"b.ini"},
+      {"renamed to a backup name, another file at its name", L"e.ini",
+       L"mv \"$1\" \"$1.bak\" && printf 'other\\r\\n' >\"$1\"", kNone, L"e.ini.bak"},
+  };
+  for (const Row& row : rows)
+    for (const int flag : {0, 1}) {
+      SCOPED_TRACE(std::string(row.what) + ", flag " + std::to_string(flag));
+      Terminal t(L"terminal64.exe", L"MQL5");
+      const std::wstring doc = t.files + row.name, folder = doc.substr(0, doc.rfind(L'\\') + 1);
+      if (folder != t.files) {
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+      }
+      const std::string before = FileBytes(L"[A]\r\nk=0\r\n[End]\r\n", flag);
+      const std::string after = FileBytes(L"[A]\r\nk=saved\r\n[End]\r\n", flag);
+      WriteBytes(doc, before);
+      const bool saved = row.block == kNone;  // by the first Close
+      Events events({L"opened", L"go", L"closed", L"again"});
+      std::vector<std::wstring> steps = {L"OpenW|" + row.name + L"|[]|" + Flag(flag), L"SectionOpenW|A",
+                                         L"SetKeyStringW|k|saved", L"Signal|" + events.names[0],
+                                         L"Wait|" + events.names[1], L"Close"};
+      if (!saved)
+        steps.insert(steps.end(), {L"Size", L"Signal|" + events.names[2], L"Wait|" + events.names[3], L"Close"});
+      Host host(t.exe, t.dll, steps);
+      ASSERT_TRUE(events.Reached(0));
+      // The opened file: where it keeps no name, watched through a handle of this process (which would
+      // keep a file that has a name from being replaced).
+      HANDLE opened = row.renamed ? INVALID_HANDLE_VALUE
+                                  : CreateFileW(doc.c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, 0, nullptr);
+      ASSERT_TRUE(row.renamed || opened != INVALID_HANDLE_VALUE);
+      const auto openedBytes = [&] { return row.renamed ? ReadBytes(folder + row.renamed) : BytesOf(opened); };
+      std::wstring unixName = row.name;
+      std::replace(unixName.begin(), unixName.end(), L'\\', L'/');
+      Unix(t, row.command, {L"MQL5/Files/" + unixName});
+      std::vector<HANDLE> held;
+      for (const std::wstring& fresh : NewFilePaths(doc)) {
+        if (row.block == kFolders) {
+          EXPECT_TRUE(CreateDirectoryW(fresh.c_str(), nullptr));
+        }
+        if (row.block == kHeld)
+          held.push_back(CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+      }
+      events.Set(1);
+      if (!saved) {
+        ASSERT_TRUE(events.Reached(2));
+        EXPECT_EQ(openedBytes(), before);
+        EXPECT_EQ(TestSupport::Exists(doc), row.renamed != nullptr);
+        for (const std::wstring& fresh : NewFilePaths(doc)) RemoveDirectoryW(fresh.c_str());
+        for (HANDLE h : held) CloseHandle(h);
+        for (const std::wstring& fresh : NewFilePaths(doc)) DeleteFileW(fresh.c_str());
+        events.Set(3);
+      }
+      const std::string out = host.Output();
+      const size_t box = out.find("Box=");
+      if (saved) {
+        EXPECT_EQ(box, std::string::npos) << out;
+      } else {
+        ASSERT_NE(box, std::string::npos) << out;
+        const std::string report = out.substr(box, out.find('\n', box) - box);
+        EXPECT_LT(box, out.find("Close")) << out;
+        EXPECT_NE(report.find(Utf8(L"Документ не записан. Файл не изменён, документ остаётся открытым")),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(report.find(Utf8(L"все его имена заняты")) != std::string::npos, row.block == kHeld) << report;
+        EXPECT_EQ(report.find(Utf8(L"потерял имя")) != std::string::npos, !row.renamed) << report;
+        EXPECT_NE(out.find("Size=" + std::to_string(before.size())), std::string::npos) << out;
+        EXPECT_EQ(out.find("Box=", box + 1), std::string::npos) << "the second Close saves\n" << out;
+      }
+      // The opened file gets the document where it has a name; the file of another program at its old
+      // name is left alone.
+      const std::wstring leaf = row.name.substr(row.name.rfind(L'\\') + 1);
+      const bool away = row.renamed && leaf != row.renamed;
+      EXPECT_EQ(openedBytes(), row.renamed ? after : before) << "the opened file";
+      if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+      EXPECT_EQ(ReadBytes(doc), away ? "other\r\n" : after);
+      std::vector<std::wstring> left = {leaf};
+      if (away) {
+        EXPECT_EQ(ReadBytes(folder + row.renamed), after);
+        left.push_back(row.renamed);
+      }
+      EXPECT_EQ(Names(folder), left);
+    }
+}
+
 // Close replaces only a path that names the open file by a last name that is no link. Through a link to
 // a Unix name that Windows paths cannot give (a trailing dot, in the file's name or its folder's; a `?`)
 // no path does: Close writes the target in place, the file beside it under the name without the dot
@@ -725,8 +856,8 @@ TEST(DllClose, CloseReplacesOnlyAPathThatNamesTheOpenFile) {
 
 // Two terminals reach one file by two names (a link in each one's files folder, or a link and the
 // file's own path), so their Closes wait on no common lock. While one Close holds its finished new
-// file before the rename, the other's Close finds the new file's name taken and writes in place; the
-// first then puts its text in place. Neither reports a failure, the last save is the file's, and
+// file before the rename, the other's Close finds the new file's name taken and saves through a new
+// file of the next name; the first then puts its text in place. Neither reports a failure, the last save is the file's, and
 // nothing is left beside it.
 TEST(DllClose, TwoNamesOfOneFileShareNoNewFile) {
   if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the links are Unix ones";
@@ -756,6 +887,84 @@ TEST(DllClose, TwoNamesOfOneFileShareNoNewFile) {
     EXPECT_EQ(Names(shared), std::vector<std::wstring>{L"s.ini"});
     for (const Terminal* t : {&a, &b}) EXPECT_EQ(Unix(*t, L"test -L MQL5/Files/s.ini && echo link"), "link\n");
   }
+}
+
+// Two terminals of two Wine installs (prefixes, each with its own wineserver) save one file by one name:
+// neither the lock of its path nor sharing binds them. While one Close holds its finished new file before
+// the rename, the other's Close never removes, writes or renames it: it makes a new file of another name.
+// Ended in its first write, it leaves the file as it was and its new file goes with a later Close; run to
+// its end, it saves. The first then puts its text in place and reports no failure: the file is always a
+// whole document, and in the end nothing is left beside it.
+TEST(DllClose, ACloseUnderAnotherWineserverLeavesThisClosesNewFileAlone) {
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "a second wineserver runs under Wine";
+  for (const bool ended : {true, false}) {
+    SCOPED_TRACE(ended ? "the other Close ended in its first write" : "the other Close saves");
+    Terminal t(L"terminal64.exe", L"MQL5");
+    const std::wstring doc = t.files + L"s.ini";
+    const std::wstring own = MT::NewFileName(L"s.ini"), other = MT::NewFileName(L"s.ini", 1);
+    WriteBytes(doc, Wide(L"k=0\r\n"));
+    Events events({L"reached", L"go"});
+    Host first(t.exe, t.dll,
+               {L"OpenW|s.ini|[]|1", L"SetKeyStringW|k|A", L"PauseRename|" + events.names[0] + L"|" + events.names[1],
+                L"Close"});
+    ASSERT_TRUE(events.Reached(0));
+    int code = 0;
+    const std::string second = TestSupport::RunUnderOwnWineserver(
+        t, L"022", ended ? L"ulimit -f 0" : L"", {L"OpenW|" + doc + L"|[]|1", L"SetKeyStringW|k|B", L"Close"}, &code);
+    if (ended) {
+      EXPECT_NE(code, 0) << second;
+      EXPECT_NE(second.find("SetKeyStringW"), std::string::npos) << second;
+      EXPECT_EQ(second.find("\nClose"), std::string::npos) << second;
+      EXPECT_EQ(ReadBytes(doc), Wide(L"k=0\r\n"));
+      EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"s.ini", other, own}));
+      EXPECT_EQ(ReadBytes(t.files + other), "") << "ended before its first write took";
+    } else {
+      EXPECT_EQ(code, 0) << second;
+      EXPECT_EQ(second.find("Box="), std::string::npos) << second;
+      EXPECT_EQ(ReadBytes(doc), Wide(L"k=B\r\n"));
+      EXPECT_EQ(Names(t.files), (std::vector<std::wstring>{L"s.ini", own}));
+    }
+    events.Set(1);
+    const std::string out = first.Output();
+    EXPECT_NE(out.find("PauseRename=1"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(doc), Wide(L"k=A\r\n"));
+    EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"s.ini"});
+  }
+}
+
+// Under Wine a rename through the new file's handle moves whatever the new file's name holds. Where
+// another program (a Unix one here; a Close of an earlier version in another prefix is another) put a
+// file of its own under that name while Close wrote the new file, Close replaces nothing: it reports
+// that the file is unchanged, the document stays open and that program's file is left alone; the next
+// Close saves.
+TEST(DllClose, TheRenameMovesOnlyTheNewFileThatCloseWrote) {
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "a Unix program replaces the held new file";
+  Terminal t(L"terminal64.exe", L"MQL5");
+  const std::wstring doc = t.files + L"doc.ini", fresh = MT::NewFileName(L"doc.ini");
+  WriteBytes(doc, Wide(L"k=1\r\n"));
+  Events events({L"reached", L"go", L"failed", L"again"});
+  Host host(t.exe, t.dll,
+            {L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"PauseFlush|" + events.names[0] + L"|" + events.names[1],
+             L"Close", L"Size", L"Signal|" + events.names[2], L"Wait|" + events.names[3], L"Close"});
+  ASSERT_TRUE(events.Reached(0));
+  Unix(t, L"rm \"$1\" && printf 'other\\r\\n' >\"$1\"", {L"MQL5/Files/" + fresh});
+  events.Set(1);
+  ASSERT_TRUE(events.Reached(2));
+  EXPECT_EQ(ReadBytes(doc), Wide(L"k=1\r\n"));
+  EXPECT_EQ(ReadBytes(t.files + fresh), "other\r\n");
+  events.Set(3);
+  const std::string out = host.Output();
+  EXPECT_NE(out.find("PauseFlush=1"), std::string::npos) << out;
+  const size_t box = out.find("Box=");
+  ASSERT_NE(box, std::string::npos) << out;
+  const std::string report = out.substr(box, out.find('\n', box) - box);
+  EXPECT_NE(report.find(Utf8(L"ведёт уже к другому файлу")), std::string::npos) << report;
+  EXPECT_NE(report.find(Utf8(L"Файл не изменён и остаётся открытым")), std::string::npos) << report;
+  EXPECT_NE(out.find("Size=" + std::to_string(Wide(L"k=1\r\n").size())), std::string::npos) << out;
+  EXPECT_EQ(out.find("Box=", box + 1), std::string::npos) << "the second Close saves\n" << out;
+  EXPECT_EQ(ReadBytes(doc), Wide(L"k=2\r\n"));
+  EXPECT_EQ(Names(t.files), std::vector<std::wstring>{L"doc.ini"});
 }
 
 // A Close that fails while it writes the new file (the disk fills up) removes it, and its report ends

@@ -94,23 +94,31 @@ bool RecordBoxes() {
   return Redirect(L"user32.dll", "MessageBoxTimeoutW", reinterpret_cast<const void*>(&RecordBox), kept) != nullptr;
 }
 
-// The step PauseRename: the next rename of this process through SetFileInformationByHandle (Close's,
-// after Close let the file go) first sets the event `reached` and waits for the event `go`, at most 60 s.
-struct PausedRename {
+// A pause at the next call of a kernel32 function: the call first sets the event `reached` and waits for
+// the event `go`, at most 60 s.
+struct Pause {
   void* at = nullptr;
   unsigned char kept[12];
   std::wstring reached, go;
-} paused;
+
+  void Hold() const {
+    HANDLE set = CreateEventW(nullptr, TRUE, FALSE, reached.c_str());
+    HANDLE wait = CreateEventW(nullptr, TRUE, FALSE, go.c_str());
+    SetEvent(set);
+    WaitForSingleObject(wait, 60000);
+    CloseHandle(set);
+    CloseHandle(wait);
+  }
+};
+
+// The step PauseRename: the next rename of this process through SetFileInformationByHandle (Close's,
+// after Close let the file go) pauses.
+Pause renamePaused;
 
 BOOL WINAPI PauseThenSet(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) {
-  Overwrite(paused.at, paused.kept);
+  Overwrite(renamePaused.at, renamePaused.kept);
   if (kind == FileRenameInfo) {
-    HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, paused.reached.c_str());
-    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, paused.go.c_str());
-    SetEvent(reached);
-    WaitForSingleObject(go, 60000);
-    CloseHandle(reached);
-    CloseHandle(go);
+    renamePaused.Hold();
     return SetFileInformationByHandle(file, kind, info, size);
   }
   const BOOL set = SetFileInformationByHandle(file, kind, info, size);
@@ -119,6 +127,15 @@ BOOL WINAPI PauseThenSet(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info
   Redirect(L"kernel32.dll", "SetFileInformationByHandle", reinterpret_cast<const void*>(&PauseThenSet), again);
   SetLastError(error);
   return set;
+}
+
+// The step PauseFlush: the next FlushFileBuffers of this process (Close's, of its new file) pauses.
+Pause flushPaused;
+
+BOOL WINAPI PauseThenFlush(HANDLE file) {
+  Overwrite(flushPaused.at, flushPaused.kept);
+  flushPaused.Hold();
+  return FlushFileBuffers(file);
 }
 
 template <class F>
@@ -212,12 +229,16 @@ bool Run(const std::vector<std::wstring>& f) {
       return 0;
     }, nullptr, 0, nullptr));
     Out(cmd);
-  } else if (cmd == "PauseRename") {
-    paused.reached = arg(1);
-    paused.go = arg(2);
-    paused.at = Redirect(L"kernel32.dll", "SetFileInformationByHandle", reinterpret_cast<const void*>(&PauseThenSet),
-                         paused.kept);
-    Out(cmd + "=" + (paused.at ? "1" : "0"));
+  } else if (cmd == "PauseRename" || cmd == "PauseFlush") {
+    const bool rename = cmd == "PauseRename";
+    Pause& pause = rename ? renamePaused : flushPaused;
+    pause.reached = arg(1);
+    pause.go = arg(2);
+    pause.at = rename ? Redirect(L"kernel32.dll", "SetFileInformationByHandle",
+                                 reinterpret_cast<const void*>(&PauseThenSet), pause.kept)
+                      : Redirect(L"kernel32.dll", "FlushFileBuffers", reinterpret_cast<const void*>(&PauseThenFlush),
+                                 pause.kept);
+    Out(cmd + "=" + (pause.at ? "1" : "0"));
   } else if (cmd == "Signal") {  // sets a named manual-reset event
     HANDLE e = CreateEventW(nullptr, TRUE, FALSE, arg(1).c_str());
     SetEvent(e);

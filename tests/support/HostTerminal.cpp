@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "support/Reports.h"
 
 namespace TestSupport {
@@ -62,6 +64,26 @@ std::string RunWithFileLimit(const Terminal& t, unsigned blocks, const std::vect
   std::vector<std::wstring> arguments = {t.exe, t.dll};
   arguments.insert(arguments.end(), steps.begin(), steps.end());
   return Unix(t, L"trap '' XFSZ; ulimit -f " + std::to_wstring(blocks) + L"; wine \"$@\"", arguments);
+}
+
+std::string RunUnderOwnWineserver(const Terminal& t, const std::wstring& umask, const std::wstring& limit,
+                                  const std::vector<std::wstring>& steps, int* exitCode) {
+  std::vector<std::wstring> arguments = {t.exe, t.dll};
+  arguments.insert(arguments.end(), steps.begin(), steps.end());
+  // The host writes into a pipe, no file that the limit binds; the prefix's services, which keep the
+  // output they start with, start first with none.
+  const std::wstring prefix = L"WINEPREFIX=\"$p\" ", run = limit.empty() ? prefix : limit + L"; " + prefix;
+  const std::string out = Unix(
+      t,
+      L"p=$(mktemp -d) && ln -s \"$WINEPREFIX\"/dosdevices \"$WINEPREFIX\"/drive_c \"$p\" && "
+      L"cp \"$WINEPREFIX\"/*.reg \"$WINEPREFIX\"/.update-timestamp \"$p\" && (umask " + umask + L"; " + prefix +
+          L"wineserver -p) && " + prefix + L"wine \"$1\" \"$2\" </dev/null >/dev/null 2>&1 && { (" + run +
+          L"wine \"$@\" 2>&1; echo \"exit=$?\") | cat; }; " + prefix + L"wineserver -k; " + prefix +
+          L"wineserver -w; rm -rf \"$p\"",
+      arguments);
+  const size_t at = out.rfind("exit=");
+  *exitCode = at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 5);
+  return out.substr(0, at);
 }
 
 }  // namespace TestSupport

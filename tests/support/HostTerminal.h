@@ -52,4 +52,12 @@ std::string Unix(const Terminal& t, const std::wstring& command, const std::vect
 // full disk.
 std::string RunWithFileLimit(const Terminal& t, unsigned blocks, const std::vector<std::wstring>& steps);
 
+// What a host printed that ran the steps in the terminal folder as a terminal of another Wine install
+// does: under a wineserver of its own (a prefix of its own over the same drives, with a copy of the
+// registry), started under the umask `umask`, so that neither sharing modes nor named objects bind it
+// to this process. `limit` runs in the host's shell before it starts ("ulimit -f 0": the host's first
+// write into a file ends it). `exitCode` gets the host's exit code (-1: it did not start).
+std::string RunUnderOwnWineserver(const Terminal& t, const std::wstring& umask, const std::wstring& limit,
+                                  const std::vector<std::wstring>& steps, int* exitCode);
+
 }  // namespace TestSupport
