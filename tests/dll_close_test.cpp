@@ -857,8 +857,8 @@ TEST(DllClose, CloseReplacesOnlyAPathThatNamesTheOpenFile) {
 // Two terminals reach one file by two names (a link in each one's files folder, or a link and the
 // file's own path), so their Closes wait on no common lock. While one Close holds its finished new
 // file before the rename, the other's Close finds the new file's name taken and saves through a new
-// file of the next name; the first then puts its text in place. Neither reports a failure, the last save is the file's, and
-// nothing is left beside it.
+// file of the next name; the first then puts its text in place. Neither reports a failure, the last
+// save is the file's, and nothing is left beside it.
 TEST(DllClose, TwoNamesOfOneFileShareNoNewFile) {
   if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the links are Unix ones";
   for (const bool ownPath : {false, true}) {
