@@ -267,24 +267,20 @@ TEST(DllCloseInPlace, UnderWineAndTheUmask027TheGroupGainsNothing) {
   };
   const Row rows[] = {{L"644", "640"}, {L"664", "640"}, {L"755", "640"}, {L"600", "640"}, {L"666", "666"}};
   Terminal t(L"terminal64.exe", L"MQL5");
-  std::vector<std::wstring> arguments = {t.exe, t.dll};
+  std::vector<std::wstring> steps;
   std::wstring names, expected;
   for (const Row& row : rows) {
     const std::wstring name = std::wstring(L"d") + row.before + L".ini";
     WriteBytes(t.files + name, Wide(L"k=1\r\n"));
     Unix(t, std::wstring(L"chmod ") + row.before + L" MQL5/Files/" + name);
-    arguments.insert(arguments.end(), {L"OpenW|" + name + L"|[]|1", L"SetKeyStringW|k|2", L"Close"});
+    steps.insert(steps.end(), {L"OpenW|" + name + L"|[]|1", L"SetKeyStringW|k|2", L"Close"});
     names += L" MQL5/Files/" + name;
     expected += std::wstring(L"MQL5/Files/") + name + L" " + row.before + L"\n";
   }
   ASSERT_EQ(Unix(t, L"stat -c '%n %a'" + names), Utf8(expected));
-  // A prefix of its own (its own wineserver) over the same drives and a copy of the registry.
-  const std::string out = Unix(t,
-                               L"p=$(mktemp -d) && ln -s \"$WINEPREFIX\"/dosdevices \"$WINEPREFIX\"/drive_c \"$p\" && "
-                               L"cp \"$WINEPREFIX\"/*.reg \"$WINEPREFIX\"/.update-timestamp \"$p\" && "
-                               L"(umask 027; WINEPREFIX=\"$p\" wine \"$@\"); r=$?; WINEPREFIX=\"$p\" wineserver -w; "
-                               L"rm -rf \"$p\"; test $r -eq 0",
-                               arguments);
+  int code = 0;
+  const std::string out = TestSupport::RunUnderOwnWineserver(t, L"027", L"", steps, &code);
+  EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find("Box="), std::string::npos) << out;
   std::string after;
   for (const Row& row : rows) {
