@@ -89,6 +89,14 @@ HANDLE OpenAsId(const std::wstring& path, const FileId& id, bool* same) {
   return handle;
 }
 
+// Whether a path (a link at its last name opened as itself) leads to the file of `id`.
+bool LeadsTo(const std::wstring& path, const FileId& id) {
+  bool same = false;
+  HANDLE handle = OpenAsId(path, id, &same);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return same;
+}
+
 // Whether a path names the file of `id` by a last name that is no link (a reparse point that stands for
 // another name, as a symbolic link or a junction): a rename there replaces that very file. Wine opens
 // the target of a Unix symbolic link even as a link and reports no link: there the last name must hold
@@ -106,11 +114,9 @@ bool NamesFile(const std::wstring& path, const FileId& id) {
   return names;
 }
 
-// The first of the paths that names the file open on `handle`: its final path (normalized, then as
-// opened), then `given`. Empty when none does.
-std::wstring NameOf(HANDLE handle, const std::wstring& given) {
-  FileId id;
-  if (!id.Of(handle)) return L"";
+// The first of the paths that names the file `id` open on `handle`: its final path (normalized, then
+// as opened), then `given`. Empty when none does.
+std::wstring NameOf(HANDLE handle, const FileId& id, const std::wstring& given) {
   for (const std::wstring& path :
        {FinalPath(handle, FILE_NAME_NORMALIZED), FinalPath(handle, FILE_NAME_OPENED), given})
     if (NamesFile(path, id)) return path;
@@ -132,14 +138,31 @@ bool Mark(HANDLE handle) {
   return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != FALSE;
 }
 
-// What a new file's name holds once a file found there is looked at: nothing (now), a file another
-// Close (or another program) holds or marks, or something else (a folder, a file this process may not
-// open; the system's error is the last error).
-enum class Found { kNothing, kLive, kOther };
+// Whether the file open on `handle` by a new file's name may be what a Close left there: a plain file
+// of that one name, reached through no link (under Wine, which opens a Unix link as its target, the
+// name must hold the file itself), and neither the document's file nor the one the save replaces.
+bool Plain(HANDLE handle, const std::wstring& path, const SavePaths& paths) {
+  FILE_STANDARD_INFO standard;
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  FileId id;
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof(standard)) ||
+      standard.NumberOfLinks != 1 || standard.Directory ||
+      !GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) ||
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !id.Of(handle) || id == paths.document ||
+      (Utils::FileHdd::UnderWine() && !HeldByLastName(handle, path)))
+    return false;
+  return !LeadsTo(paths.target, id);
+}
 
-// Removes the file of a new file's name where a Close ended part-way left it: where it can be held
-// unshared and marked, through that very handle. A link there is removed as itself.
-Found RemoveIfLeft(const std::wstring& path) {
+// What a new file's name holds once a file found there is looked at: nothing (now), a file another
+// Close (or another program) holds or marks, a file that no Close left there (a link, a file of more
+// names than one, the document's), or something else (a folder, a file this process may not open;
+// the system's error is the last error).
+enum class Found { kNothing, kLive, kForeign, kOther };
+
+// Removes the file of a new file's name where a Close ended part-way left it: where it is a plain file
+// (Plain) that can be held unshared and marked, through that very handle. Anything else is left alone.
+Found RemoveIfLeft(const std::wstring& path, const SavePaths& paths) {
   HANDLE left = CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   DWORD error = GetLastError();
@@ -147,6 +170,10 @@ Found RemoveIfLeft(const std::wstring& path) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Found::kNothing
            : error == ERROR_SHARING_VIOLATION                          ? Found::kLive
                                                                        : Found::kOther;
+  if (!Plain(left, path, paths)) {
+    CloseHandle(left);
+    return Found::kForeign;
+  }
   if (Mark(left)) {
     Discard(left);
     return Found::kNothing;
@@ -198,15 +225,17 @@ SavePaths::SavePaths(HANDLE handle, const std::wstring& opened) {
   if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof(info))) return;
   links = info.NumberOfLinks;
   named = links > 0 && !info.DeletePending;
+  const bool known = document.Of(handle);
   const std::wstring given = LongForm(opened);
   if (named) {
-    target = NameOf(handle, given);
+    if (known) target = NameOf(handle, document, given);
   } else {
     HANDLE now = OpenBare(given, false);
     if (now == INVALID_HANDLE_VALUE) {
       if (Utils::FileHdd::Missing(given)) target = given;
     } else {
-      target = NameOf(now, given);
+      FileId found;
+      if (found.Of(now)) target = NameOf(now, found, given);
       CloseHandle(now);
     }
   }
@@ -219,8 +248,8 @@ std::wstring SavePaths::NewFilePath(int slot) const {
 }
 
 void SavePaths::RemoveLeftovers(const std::wstring& opened) const {
-  for (int slot = 0; slot < kNewFileSlots && !target.empty(); ++slot) RemoveIfLeft(NewFilePath(slot));
-  RemoveIfLeft(opened + kSaveEnding);
+  for (int slot = 0; slot < kNewFileSlots && !target.empty(); ++slot) RemoveIfLeft(NewFilePath(slot), *this);
+  RemoveIfLeft(opened + kSaveEnding, *this);
 }
 
 NewFile::NewFile(const SavePaths& paths, DWORD access, SECURITY_ATTRIBUTES* security, DWORD attributes) {
@@ -232,8 +261,8 @@ NewFile::NewFile(const SavePaths& paths, DWORD access, SECURITY_ATTRIBUTES* secu
       if (handle == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return;
-        const Found found = RemoveIfLeft(path);
-        if (found == Found::kLive) break;
+        const Found found = RemoveIfLeft(path, paths);
+        if (found == Found::kLive || found == Found::kForeign) break;
         if (found == Found::kOther) {
           error = GetLastError();
           return;
@@ -269,12 +298,7 @@ NewFile::~NewFile() {
   if (Made()) CloseHandle(handle);
 }
 
-bool NewFile::Named() const {
-  bool same = false;
-  HANDLE found = OpenAsId(path, id_, &same);
-  if (found != INVALID_HANDLE_VALUE) CloseHandle(found);
-  return same;
-}
+bool NewFile::Named() const { return LeadsTo(path, id_); }
 
 void NewFile::Discard() {
   MT::Discard(handle);

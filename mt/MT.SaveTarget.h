@@ -16,24 +16,6 @@ inline constexpr int kNewFileSlots = 4;
 // whatever the name.
 std::wstring NewFileName(const std::wstring& name, int slot = 0);
 
-// Where Close saves through a new file: `target`, the path the new file replaces, and beside it the
-// new file's names. The open file is saved at the path that names it; one that lost its name (another
-// program removed it, or renamed another file over it) at the path it was opened by, over the file
-// found there now (through a link, at its target) or as a new file. `target` is empty when none passes.
-struct SavePaths {
-  SavePaths(HANDLE handle, const std::wstring& opened);
-  // The new file's path in `slot`; empty without a target.
-  std::wstring NewFilePath(int slot) const;
-  // Removes what a Close ended part-way left: a new file in any slot, and the one that earlier versions
-  // wrote beside `opened` under its name with ".scrivo-tmp" added; each only where no Close can still
-  // be writing it (NewFile).
-  void RemoveLeftovers(const std::wstring& opened) const;
-
-  std::wstring target;
-  DWORD links = 0;     // the open file's names
-  bool named = false;  // the open file has a name: a link, and no delete pending
-};
-
 // Where a file is: its index on its volume, and the volume's serial number. The index is a cheap query
 // (FileInternalInformation); under Wine the serial costs about a millisecond a query and is left out:
 // there a path names the file only where its last name holds it, which puts it on the file's own
@@ -45,13 +27,35 @@ struct FileId {
   bool operator==(const FileId& other) const { return index == other.index && volume == other.volume; }
 };
 
+// Where Close saves through a new file: `target`, the path the new file replaces, and beside it the
+// new file's names. The open file is saved at the path that names it; one that lost its name (another
+// program removed it, or renamed another file over it) at the path it was opened by, over the file
+// found there now (through a link, at its target) or as a new file. `target` is empty when none passes.
+struct SavePaths {
+  SavePaths(HANDLE handle, const std::wstring& opened);
+  // The new file's path in `slot`; empty without a target.
+  std::wstring NewFilePath(int slot) const;
+  // Removes what a Close ended part-way left: a new file in any slot, and the one that earlier versions
+  // wrote beside `opened` under its name with ".scrivo-tmp" added; each only where it is a plain file
+  // of that one name, reached through no link, neither the document's file nor the target's, and no
+  // Close can still be writing it (NewFile). Anything else found there is left alone.
+  void RemoveLeftovers(const std::wstring& opened) const;
+
+  FileId document;  // the open file
+  std::wstring target;
+  DWORD links = 0;     // the open file's names
+  bool named = false;  // the open file has a name: a link, and no delete pending
+};
+
 // Close's new file beside the target, from its creation to its rename. It is always made anew, never
 // one found there, held without sharing and marked at once as written by a live Close: a lock of one
 // byte far past any data, which binds the processes of every Wine prefix too (sharing binds only those
-// of one wineserver) and goes with the handle, or with its process when that ends. A file found under a
-// slot's name whose mark can be taken is what an ended Close left: it is removed and the slot taken;
-// one held or marked is another Close's, and the next slot is tried, as it is where this file has no
-// name left once marked (another Close removed it as a leftover before the mark).
+// of one wineserver) and goes with the handle, or with its process when that ends. A plain file found
+// under a slot's name (SavePaths::RemoveLeftovers) whose mark can be taken is what an ended Close left:
+// it is removed and the slot taken; one held or marked is another Close's, and the next slot is tried,
+// as it is where the name holds anything else that a file can be opened by (a link, a second name of a
+// file) and where this file has no name left once marked (another Close removed it as a leftover
+// before the mark).
 class NewFile {
  public:
   // Creates the new file with these rights, security and attributes in the first free slot.
@@ -73,7 +77,7 @@ class NewFile {
 
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::wstring path;   // where it was made; else the first slot's path
-  bool taken = false;  // none made: other Closes (or other programs) hold every slot
+  bool taken = false;  // none made: other Closes, other programs or files left alone hold every slot
   DWORD error = 0;     // none made for another reason: the system's error
 
  private:

@@ -270,8 +270,8 @@ void Tavrin::Save(const SavedBytes& bytes) {
   }
   // The new file is held without sharing and marked from here to its rename, which goes through this
   // handle: no other Close removes, writes or renames it meanwhile. Where every name it may take is
-  // another Close's, the file is left as it is; where none can be made for another reason, a file that
-  // has a name is written in place.
+  // another Close's, or holds a link or a file that Close leaves alone, the file is left as it is; where
+  // none can be made for another reason, a file that has a name is written in place.
   NewFile fresh(paths, GENERIC_WRITE | DELETE | permissions.Access(), permissions.AtCreation(),
                 attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
   if (!fresh.Made()) {
@@ -282,7 +282,7 @@ void Tavrin::Save(const SavedBytes& bytes) {
     const std::wstring why =
         std::wstring(paths.named ? L"Рядом с файлом" : L"Рядом с этим путём") + L" не создан новый файл" +
         (fresh.taken ? L": все его имена заняты файлами, которые пишут другие закрытия INI-файла или держат "
-                       L"открытыми другие программы:"
+                       L"открытыми другие программы, либо ссылками и файлами, которые закрытие не удаляет:"
                      : L":") +
         L"\r\n\"" + fresh.path + L"\"";
     SetLastError(fresh.error);

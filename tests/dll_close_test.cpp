@@ -804,6 +804,122 @@ TEST(DllClose, CloseWritesNoFileWithoutANameAndNoFileBesideAHeldNewFile) {
     }
 }
 
+namespace {
+
+// Unix symbolic links made in a terminal's folder, removed again through Unix before the folder is:
+// Wine's removal of a link removes its target, and never ends at a link that leads nowhere.
+class UnixLinks {
+ public:
+  explicit UnixLinks(const Terminal& t) : t_(t) {}
+  ~UnixLinks() {
+    if (!links_.empty()) Unix(t_, L"rm -f \"$@\"", links_);
+  }
+  UnixLinks(const UnixLinks&) = delete;
+  UnixLinks& operator=(const UnixLinks&) = delete;
+  // A link at `link` that leads to `target`, both from the terminal's folder (`target` as the link
+  // holds it).
+  void Make(const std::wstring& target, const std::wstring& link) {
+    links_.push_back(link);
+    Unix(t_, L"ln -s \"$1\" \"$2\"", {target, link});
+  }
+
+ private:
+  const Terminal& t_;
+  std::vector<std::wstring> links_;
+};
+
+}  // namespace
+
+// A file under one of the new file's names (or the name earlier versions gave it) that no Close left
+// there is left alone: a symbolic link, to the document, to a file elsewhere or to nothing, and a second
+// name of the document. Close saves the document (through another of the new file's names; a file of
+// two names in place, so that both names read it), deletes no file a link leads to, and each link stays
+// a link; the same at a Close of an unchanged document.
+TEST(DllClose, CloseRemovesNoLinkAndNoSecondNameFoundUnderANewFilesName) {
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the links are Unix ones";
+  enum Kind { kToDocument, kToOther, kToNothing, kSecondName };
+  struct Row {
+    const char* what;
+    Kind kind;
+    const wchar_t* target;  // of the symbolic link, from the files folder
+  };
+  const Row rows[] = {{"a symbolic link to the document", kToDocument, L"doc.ini"},
+                      {"a symbolic link to a file elsewhere", kToOther, L"../../Shared/other.ini"},
+                      {"a symbolic link to nothing", kToNothing, L"../../Shared/none.ini"},
+                      {"a second name of the document", kSecondName, nullptr}};
+  std::vector<std::wstring> names;
+  for (int slot = 0; slot < MT::kNewFileSlots; ++slot) names.push_back(MT::NewFileName(L"doc.ini", slot));
+  names.push_back(std::wstring(L"doc.ini") + kTemp);
+  const std::string before = Wide(L"k=1\r\n"), other = "x=1\r\n";
+  for (const std::wstring& name : names)
+    for (const Row& row : rows)
+      for (const bool changed : {true, false}) {
+        SCOPED_TRACE(Utf8(name) + ", " + row.what + (changed ? ", changed" : ", unchanged"));
+        Terminal t(L"terminal64.exe", L"MQL5");
+        UnixLinks links(t);
+        const std::wstring doc = t.files + L"doc.ini", beside = t.files + name, shared = t.root + L"Shared\\";
+        ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
+        WriteBytes(doc, before);
+        WriteBytes(shared + L"other.ini", other);
+        if (row.kind == kSecondName) {
+          ASSERT_TRUE(CreateHardLinkW(beside.c_str(), doc.c_str(), nullptr));
+        } else {
+          links.Make(row.target, L"MQL5/Files/" + name);
+        }
+        std::vector<std::wstring> steps = {L"OpenW|doc.ini|[]|1"};
+        if (changed) steps.push_back(L"SetKeyStringW|k|2");
+        steps.push_back(L"Close");
+        const std::string out = t.Run(steps);
+        EXPECT_EQ(out.find("Box="), std::string::npos) << out;
+        const std::string after = changed ? Wide(L"k=2\r\n") : before;
+        EXPECT_EQ(ReadBytes(doc), after);
+        if (row.kind == kSecondName) {
+          EXPECT_TRUE(SameFile(doc, beside)) << "the names lead to two files";
+          EXPECT_EQ(ReadBytes(beside), after);
+        } else {
+          EXPECT_EQ(Unix(t, L"readlink \"$1\"", {L"MQL5/Files/" + name}), Utf8(row.target) + "\n");
+        }
+        EXPECT_EQ(ReadBytes(shared + L"other.ini"), other);
+        EXPECT_EQ(Names(shared), std::vector<std::wstring>{L"other.ini"});
+        // Wine lists no link that leads nowhere.
+        std::vector<std::wstring> left = {L"doc.ini"};
+        if (TestSupport::Exists(beside)) left.push_back(name);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(Names(t.files), left);
+      }
+}
+
+// Where files that no Close left there (here symbolic links to a file elsewhere) hold all four of the new
+// file's names, Close writes nothing: it reports, the file and the links' target keep their bytes, the
+// links stay, and the document stays open.
+TEST(DllClose, WhereLinksHoldEveryNewFilesNameCloseLeavesTheFileUnchanged) {
+  if (!Utils::FileHdd::UnderWine()) GTEST_SKIP() << "the links are Unix ones";
+  Terminal t(L"terminal64.exe", L"MQL5");
+  UnixLinks links(t);
+  const std::wstring doc = t.files + L"doc.ini", shared = t.root + L"Shared\\";
+  ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
+  const std::string before = Wide(L"k=1\r\n"), other = "x=1\r\n";
+  WriteBytes(doc, before);
+  WriteBytes(shared + L"other.ini", other);
+  std::vector<std::wstring> left = {L"doc.ini"};
+  for (int slot = 0; slot < MT::kNewFileSlots; ++slot) {
+    left.push_back(MT::NewFileName(L"doc.ini", slot));
+    links.Make(L"../../Shared/other.ini", L"MQL5/Files/" + left.back());
+  }
+  std::sort(left.begin(), left.end());
+  const std::string out = t.Run({L"OpenW|doc.ini|[]|1", L"SetKeyStringW|k|2", L"Close", L"Size"});
+  const size_t box = out.find("Box=");
+  ASSERT_NE(box, std::string::npos) << out;
+  const std::string report = out.substr(box, out.find('\n', box) - box);
+  EXPECT_NE(report.find(Utf8(L"все его имена заняты")), std::string::npos) << report;
+  EXPECT_NE(report.find(Utf8(L"Файл не изменён")), std::string::npos) << report;
+  EXPECT_NE(out.find("Size=" + std::to_string(before.size())), std::string::npos) << "the document stays open\n" << out;
+  EXPECT_EQ(ReadBytes(doc), before);
+  EXPECT_EQ(ReadBytes(shared + L"other.ini"), other);
+  EXPECT_EQ(Names(shared), std::vector<std::wstring>{L"other.ini"});
+  EXPECT_EQ(Names(t.files), left);
+}
+
 // Close replaces only a path that names the open file by a last name that is no link. Through a link to
 // a Unix name that Windows paths cannot give (a trailing dot, in the file's name or its folder's; a `?`)
 // no path does: Close writes the target in place, the file beside it under the name without the dot
