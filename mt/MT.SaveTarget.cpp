@@ -97,19 +97,24 @@ bool LeadsTo(const std::wstring& path, const FileId& id) {
   return same;
 }
 
-// Whether a path names the file of `id` by a last name that is no link (a reparse point that stands for
-// another name, as a symbolic link or a junction): a rename there replaces that very file. Wine opens
-// the target of a Unix symbolic link even as a link and reports no link: there the last name must hold
-// the file itself (HeldByLastName).
+// Whether the file open on `handle` (as itself where it is a link) by `path` is held by the last name of
+// `path` itself, which is no link (a reparse point that stands for another name, as a symbolic link or a
+// junction). Wine opens the target of a Unix symbolic link even as a link and reports no link: there the
+// last name must hold the file itself (HeldByLastName).
+bool HeldAsItself(HANDLE handle, const std::wstring& path) {
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  return GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) &&
+         !((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag.ReparseTag)) &&
+         (!Utils::FileHdd::UnderWine() || HeldByLastName(handle, path));
+}
+
+// Whether a path names the file of `id` by a last name that is no link: a rename there replaces that
+// very file.
 bool NamesFile(const std::wstring& path, const FileId& id) {
   bool same = false;
   HANDLE handle = OpenAsId(path, id, &same);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  FILE_ATTRIBUTE_TAG_INFO tag;
-  const bool names =
-      same && GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) &&
-      !((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag.ReparseTag)) &&
-      (!Utils::FileHdd::UnderWine() || HeldByLastName(handle, path));
+  const bool names = same && HeldAsItself(handle, path);
   CloseHandle(handle);
   return names;
 }
@@ -138,20 +143,15 @@ bool Mark(HANDLE handle) {
   return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != FALSE;
 }
 
-// Whether the file open on `handle` by a new file's name may be what a Close left there: a plain file
-// of that one name, reached through no link (under Wine, which opens a Unix link as its target, the
-// name must hold the file itself), and neither the document's file nor the one the save replaces.
+// Whether the file open on `handle` (as itself where it is a link) by a new file's name may be what a
+// Close left there: a plain file of that one name, held by that name itself, neither the document's
+// file nor the one the save replaces.
 bool Plain(HANDLE handle, const std::wstring& path, const SavePaths& paths) {
   FILE_STANDARD_INFO standard;
-  FILE_ATTRIBUTE_TAG_INFO tag;
   FileId id;
-  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof(standard)) ||
-      standard.NumberOfLinks != 1 || standard.Directory ||
-      !GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag)) ||
-      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !id.Of(handle) || id == paths.document ||
-      (Utils::FileHdd::UnderWine() && !HeldByLastName(handle, path)))
-    return false;
-  return !LeadsTo(paths.target, id);
+  return GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof(standard)) &&
+         standard.NumberOfLinks == 1 && !standard.Directory && HeldAsItself(handle, path) && id.Of(handle) &&
+         !(id == paths.document) && !LeadsTo(paths.target, id);
 }
 
 // What a new file's name holds once a file found there is looked at: nothing (now), a file another
